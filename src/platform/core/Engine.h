@@ -1,0 +1,63 @@
+#pragma once
+// The engine: clocks, the scheduler, templates, the scene manager and the
+// frame. One engine is current at a time (the game's, or a test's own).
+//
+// The frame (Engine::Step), in order:
+//   1. clocks        advance unscaled time by the frame, game time by frame × timeScale
+//   2. starts        Start() of components created since the last frame
+//   3. timers        due invokes, then routines whose wait is over
+//   4. update        Update() of every started, active, enabled component
+//   5. systems       scene systems' Update (navigation crowd)
+//   6. physics       as many fixed steps as game time needs, each:
+//                    FixedUpdate() of all, systems' FixedStep (the physics world
+//                    steps and delivers collisions), routines waiting for a step
+//   7. late update   LateUpdate() of all, systems' LateUpdate
+//   8. destroy       objects and components destroyed this frame go
+//   9. scene load    a load requested this frame happens
+// Input comes before and UI, rendering and audio after, in the program's own loop.
+#include <memory>
+
+#include "platform/core/FrameProfile.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/TemplateLibrary.h"
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Exists() { return current_ != nullptr; }
+
+    // One frame of `frameSeconds` of unscaled time.
+    void Step(float frameSeconds);
+    bool InFrame() const { return inFrame_; }
+
+    Scene& ActiveScene() { return scenes.ActiveScene(); }
+
+    // Members are declared in destruction-safe order: the scene manager (and
+    // with it every object) goes before the scheduler its components use.
+    Scheduler scheduler;
+    TemplateLibrary templates;
+    FrameProfile profile;
+    SceneManager scenes;
+
+private:
+    static inline Engine* current_ = nullptr;
+    Engine* previous_ = nullptr;
+    double fixedAccumulator_ = 0;
+    bool inFrame_ = false;
+    int stepIds_[9];
+};
+
+// Shorthands for game code: the active scene's operations.
+Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+Object& Instantiate(const Object& prototype, Object* parent = nullptr);
+// Instantiates a template by name or reference; null (and an error logged) when it cannot be loaded.
+Object* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+Object* Instantiate(const TemplateRef& ref, Object* parent = nullptr);
+void Destroy(Object& object);
+void Destroy(Component& component);
