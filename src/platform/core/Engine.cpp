@@ -16,7 +16,8 @@ Engine::Engine() {
 
 Engine::~Engine() {
     // Objects go first, while the scheduler and templates they reference still exist.
-    scenes.ResetToEmpty();
+    scenes.DestroyAll();
+    templates.Clear();
     scheduler.Clear();
     current_ = previous_;
 }

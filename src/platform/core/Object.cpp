@@ -2,6 +2,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TreeRemap.h"
+
+#include <cassert>
 
 Object::Object(std::string name_) : name(std::move(name_)), transform_(*this) {}
 
@@ -45,4 +48,30 @@ void Object::RefreshActiveInHierarchy() {
     }
     auto children = transform_.Children();  // a hook may reparent
     for (Transform* child : children) child->object().RefreshActiveInHierarchy();
+}
+
+Object& Object::CopyTree(const Object& source, Object* parent, Adopt adopt, void* context, TreeRemap& remap) {
+    auto fresh = std::make_unique<Object>(source.name);
+    fresh->layer_ = source.layer_;
+    fresh->activeSelf_ = source.activeSelf_;
+    fresh->transform_.localPosition_ = source.transform_.localPosition_;
+    fresh->transform_.localRotation_ = source.transform_.localRotation_;
+    fresh->transform_.localScale_ = source.transform_.localScale_;
+    Object& o = adopt(context, std::move(fresh), parent);
+    remap.Add(const_cast<Object*>(&source), &o);
+    for (const auto& c : source.components_) {
+        const ComponentType& type = c->Type();
+        assert(type.clone && "Instantiate: this component class cannot be copied");
+        Component* copy = type.clone(*c);
+        copy->object_ = &o;
+        o.components_.emplace_back(copy);
+        remap.Add(c.get(), copy);
+        remap.AddComponent(copy);
+    }
+    for (Transform* child : source.transform_.children_) CopyTree(child->object(), &o, adopt, context, remap);
+    return o;
+}
+
+void TreeRemap::Apply() const {
+    for (Component* c : copies_) c->Type().RemapFields(*c, *this);
 }

@@ -68,6 +68,13 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // Copies the tree under `source` (objects, then their components). `adopt` takes
+    // each new object and its new parent; `remap` learns every source → copy pair.
+    // References are not re-pointed here: call RemapTree once all trees are copied.
+    using Adopt = Object& (*)(void* context, std::unique_ptr<Object> fresh, Object* parent);
+    static Object& CopyTree(const Object& source, Object* parent, Adopt adopt, void* context,
+                            class TreeRemap& remap);
+
 private:
     friend class Scene;
     friend class Transform;

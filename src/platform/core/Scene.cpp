@@ -6,18 +6,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TreeRemap.h"
 
 namespace {
 enum ListKind { kUpdate = 0, kFixed = 1, kLate = 2 };
-
-class MapRemap : public RefRemap {
-public:
-    std::unordered_map<Handled*, Handled*> map;
-    Handled* Map(Handled* source) const override {
-        auto it = map.find(source);
-        return it == map.end() ? source : it->second;
-    }
-};
 
 void CollectSubtree(Object& root, std::vector<Object*>& out) {
     out.push_back(&root);
@@ -77,37 +69,29 @@ Object& Scene::Instantiate(const Object& prototype, const Vec3& position, const 
     return InstantiateAt(prototype, parent, &position, &rotation);
 }
 
+Object& Scene::AdoptCopy(void* context, std::unique_ptr<Object> fresh, Object* parent) {
+    return static_cast<Scene*>(context)->AddObject(std::move(fresh), parent);
+}
+
 Object& Scene::InstantiateAt(const Object& prototype, Object* parent, const Vec3* position, const Quat* rotation) {
-    MapRemap remap;
-    std::vector<Component*> cloned;
-    // Copy the tree: each object, then its components, parent before child.
-    std::function<Object&(const Object&, Object*)> copy = [&](const Object& src, Object* into) -> Object& {
-        auto fresh = std::make_unique<Object>(src.name);
-        fresh->layer_ = src.layer_;
-        fresh->activeSelf_ = src.activeSelf_;
-        fresh->transform_.localPosition_ = src.transform_.localPosition_;
-        fresh->transform_.localRotation_ = src.transform_.localRotation_;
-        fresh->transform_.localScale_ = src.transform_.localScale_;
-        Object& o = AddObject(std::move(fresh), into);
-        remap.map[const_cast<Object*>(&src)] = &o;
-        for (const auto& c : src.components_) {
-            const ComponentType& type = c->Type();
-            assert(type.clone && "Instantiate: component class cannot be copied");
-            Component* copyOfC = type.clone(*c);
-            copyOfC->object_ = &o;
-            o.components_.emplace_back(copyOfC);
-            remap.map[c.get()] = copyOfC;
-            cloned.push_back(copyOfC);
-        }
-        for (Transform* child : src.transform_.children_) copy(child->object(), &o);
-        return o;
-    };
-    Object& root = copy(prototype, parent);
+    TreeRemap remap;
+    Object& root = Object::CopyTree(prototype, parent, &Scene::AdoptCopy, this, remap);
     // Awake must see the final pose.
     if (position) root.transform_.SetPositionAndRotation(*position, *rotation);
-    for (Component* c : cloned) c->Type().RemapFields(*c, remap);
+    remap.Apply();
     Activate(root);
     return root;
+}
+
+std::vector<Object*> Scene::InstantiateAll(const std::vector<const Object*>& prototypes) {
+    TreeRemap remap;
+    std::vector<Object*> roots;
+    for (const Object* p : prototypes) roots.push_back(&Object::CopyTree(*p, nullptr, &Scene::AdoptCopy, this, remap));
+    remap.Apply();
+    std::vector<Ref<Object>> refs(roots.begin(), roots.end());
+    for (Ref<Object>& r : refs)
+        if (Object* o = r.Get()) Activate(*o);
+    return roots;
 }
 
 void Scene::Activate(Object& root) {

@@ -37,6 +37,9 @@ public:
     Object& Instantiate(const Object& prototype, Object* parent = nullptr);
     Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation,
                         Object* parent = nullptr);
+    // Copies several root templates as one: references between them point at the
+    // copies. Used to build a scene from its file.
+    std::vector<Object*> InstantiateAll(const std::vector<const Object*>& prototypes);
 
     // Deferred: the object (with its subtree) or component goes at the end of the frame.
     void Destroy(Object& object);
@@ -85,6 +88,7 @@ private:
     };
 
     Object& AddObject(std::unique_ptr<Object> object, Object* parent);
+    static Object& AdoptCopy(void* context, std::unique_ptr<Object> fresh, Object* parent);
     Object& InstantiateAt(const Object& prototype, Object* parent, const Vec3* position, const Quat* rotation);
     void Register(Object& object);
     void Activate(Object& root);  // Awake/OnEnable for a new subtree

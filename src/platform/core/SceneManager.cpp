@@ -46,6 +46,12 @@ Scene& SceneManager::Replace(std::string name, int buildIndex) {
     return *active_;
 }
 
+void SceneManager::DestroyAll() {
+    active_.reset();
+    active_ = std::make_unique<Scene>("empty", -1);
+    Scene::SetActive(active_.get());
+}
+
 Scene& SceneManager::ResetToEmpty(std::string name, int buildIndex) { return Replace(std::move(name), buildIndex); }
 
 bool SceneManager::LoadSceneNow(int buildIndex, std::string* error) {

@@ -43,6 +43,8 @@ public:
     Scene& ActiveScene() { return *active_; }
     // Replaces the active scene with an empty one (tests and tools).
     Scene& ResetToEmpty(std::string name = "scene", int buildIndex = -1);
+    // Destroys every object, persistent ones too (engine shutdown).
+    void DestroyAll();
 
     bool HasPendingLoad() const { return pendingLoad_ >= 0; }
     // Performs a requested load (the engine calls this at the end of a frame).

@@ -3,12 +3,28 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/TreeRemap.h"
 
 Object& Prototype::Create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(std::move(name)));
     Object& o = *objects_.back();
     if (parent) o.transform().SetParent(&parent->transform(), false);
     return o;
+}
+
+Object& Prototype::Adopt(void* context, std::unique_ptr<Object> fresh, Object* parent) {
+    auto* self = static_cast<Prototype*>(context);
+    self->objects_.push_back(std::move(fresh));
+    Object& o = *self->objects_.back();
+    if (parent) o.transform().SetParent(&parent->transform(), false);
+    return o;
+}
+
+Object& Prototype::CopyIn(const Object& source, Object* parent) {
+    TreeRemap remap;
+    Object& root = Object::CopyTree(source, parent, &Prototype::Adopt, this, remap);
+    remap.Apply();
+    return root;
 }
 
 TemplateLibrary::TemplateLibrary() = default;

@@ -15,10 +15,13 @@
 class Prototype {
 public:
     Object& Create(std::string name, Object* parent = nullptr);
+    // Copies another template's tree under `parent` (references inside it point at the copy).
+    Object& CopyIn(const Object& source, Object* parent);
     Object& Root() const { return *objects_.front(); }
     bool Empty() const { return objects_.empty(); }
 
 private:
+    static Object& Adopt(void* context, std::unique_ptr<Object> fresh, Object* parent);
     std::vector<std::unique_ptr<Object>> objects_;
 };
 

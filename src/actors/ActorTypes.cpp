@@ -1,0 +1,4 @@
+#include "match/GameTypes.h"
+#include "platform/core/ComponentType.h"
+
+void RegisterActorTypes() {}

@@ -1,0 +1,3 @@
+#include "ai/AiActorController.h"
+
+void AiActorController::SetupParameters() {}

@@ -1,0 +1,3 @@
+#include "ai/CoverManager.h"
+
+void CoverManager::StartGame() {}

@@ -1,0 +1,146 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return R"(usage: frontline [options]
+
+  (no options)              open the game window: intro, main menu, levels
+  --level NAME              open a level directly
+  --headless                run without a window, GL or audio device (bots only)
+  --seconds N               stop after N seconds of game time
+  --seed S                  seed of the game's random numbers (whole number)
+  --events FILE             write the match's event log (JSON lines) to FILE
+  --speed N|max             run N times real time (headless default: max)
+  --benchmark [--bots N]    run the fixed benchmark scenario and print its figures as JSON
+  --screenshot FILE         render --frames N frames (default 60) and save a PNG
+  --input FILE              drive the player from a script of timed input events
+  --config-dir DIR          keep stored settings in DIR instead of ~/.config/frontline
+
+match options (as the main menu sets them):
+  --bots A:B                bots on the blue and the red team (default 30:30)
+  --spawn-time S            seconds between spawn waves (default 10)
+  --victory-points V        score lead that wins the match (default 200)
+  --reverse                 swap the teams' starting capture points
+  --assault                 unowned capture points start red
+  --night                   night lighting
+  --no-vehicles             no vehicles spawn
+
+  --help, --version
+)";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    auto fail = [&](const std::string& message) {
+        result.error = message;
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        double d = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
+        } else if (a == "--reverse") {
+            o.reverse = true;
+        } else if (a == "--assault") {
+            o.assault = true;
+        } else if (a == "--night") {
+            o.night = true;
+        } else if (a == "--no-vehicles") {
+            o.noVehicles = true;
+        } else if (a == "--level") {
+            if (!value(o.level)) return fail("--level needs a level name");
+        } else if (a == "--seconds") {
+            if (!value(v)) return fail("--seconds needs a number of seconds");
+            if (!ParseNumber(v, 0, 1e7, d)) return fail("--seconds: \"" + v + "\" is not a number of seconds");
+            o.seconds = d;
+        } else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a whole number");
+            if (!ParseInt(v, 0, INT64_MAX, n)) return fail("--seed: \"" + v + "\" is not a whole number");
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--events") {
+            if (!value(o.events)) return fail("--events needs a file name");
+        } else if (a == "--speed") {
+            if (!value(v)) return fail("--speed needs a number or \"max\"");
+            if (v == "max")
+                o.speed = 0;
+            else if (ParseNumber(v, 1e-3, 1e6, d))
+                o.speed = d;
+            else
+                return fail("--speed: \"" + v + "\" is not a positive number or \"max\"");
+        } else if (a == "--config-dir") {
+            if (!value(o.configDir)) return fail("--config-dir needs a folder");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return fail("--screenshot needs a file name");
+        } else if (a == "--frames") {
+            if (!value(v)) return fail("--frames needs a number of frames");
+            if (!ParseInt(v, 1, 100000, n)) return fail("--frames: \"" + v + "\" is not a number of frames");
+            o.frames = static_cast<int>(n);
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return fail("--input needs a file name");
+        } else if (a == "--bots") {
+            if (!value(v)) return fail("--bots needs A:B (bots per team) or, with --benchmark, N");
+            size_t colon = v.find(':');
+            long long b = 0;
+            if (colon == std::string::npos) {
+                if (!ParseInt(v, 0, 5000, n)) return fail("--bots: \"" + v + "\" is not A:B");
+                // A single count is a total, split as evenly as it goes.
+                o.benchBots = static_cast<int>(n);
+                o.team0Bots = static_cast<int>(n - n / 2);
+                o.team1Bots = static_cast<int>(n / 2);
+            } else if (ParseInt(v.substr(0, colon), 0, 2500, n) && ParseInt(v.substr(colon + 1), 0, 2500, b)) {
+                o.team0Bots = static_cast<int>(n);
+                o.team1Bots = static_cast<int>(b);
+                o.benchBots = static_cast<int>(n + b);
+            } else {
+                return fail("--bots: \"" + v + "\" is not A:B with two whole numbers");
+            }
+        } else if (a == "--spawn-time") {
+            if (!value(v)) return fail("--spawn-time needs a number of seconds");
+            if (!ParseNumber(v, 0, 1e5, d)) return fail("--spawn-time: \"" + v + "\" is not a number of seconds");
+            o.spawnTime = static_cast<float>(d);
+        } else if (a == "--victory-points") {
+            if (!value(v)) return fail("--victory-points needs a whole number");
+            if (!ParseInt(v, 1, 1000000, n)) return fail("--victory-points: \"" + v + "\" is not a positive whole number");
+            o.victoryPoints = static_cast<int>(n);
+        } else {
+            return fail("unknown option \"" + a + "\" (see --help)");
+        }
+    }
+    if (o.screenshot.empty() && o.frames != 60) return fail("--frames only goes with --screenshot");
+    if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; drop --headless");
+    return result;
+}

@@ -1,0 +1,72 @@
+#include "app/Game.h"
+
+#include <chrono>
+
+#include "match/ActorManager.h"
+#include "match/GameManager.h"
+#include "match/GameTypes.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
+void RegisterAllTypes() { RegisterGameTypes(); }
+
+Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
+
+Game::~Game() {
+    engine_->scenes.sceneLoaded.Unsubscribe(matchOptionsHook_);
+    if (settings_) settings_->Save();
+    engine_.reset();
+    SettingsStore::SetCurrent(nullptr);
+}
+
+bool Game::Boot(std::string& error) {
+    RegisterAllTypes();
+    if (!ContentLoader::Install(*engine_, error)) return false;
+
+    std::string folder = options_.configDir.empty() ? SettingsStore::DefaultFolder() : options_.configDir;
+    settings_ = std::make_unique<SettingsStore>(folder);
+    SettingsStore::SetCurrent(settings_.get());
+
+    // A given seed makes a run repeatable; play without one differs each time
+    // (the clock seeds the generator and is never read for gameplay).
+    uint64_t seed = options_.seed ? *options_.seed
+                    : options_.headless || options_.benchmark
+                        ? 1
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+
+    ApplyMatchOptions();
+    return true;
+}
+
+int Game::LevelIndex(const std::string& name, std::string& error) const {
+    const auto& list = engine_->scenes.BuildList();
+    int index = engine_->scenes.BuildIndexOf(name);
+    if (index >= 2) return index;
+    std::string levels;
+    for (size_t i = 2; i < list.size(); ++i) levels += (i > 2 ? ", " : "") + list[i].name;
+    error = "unknown level \"" + name + "\" (levels: " + levels + ")";
+    return -1;
+}
+
+void Game::ApplyMatchOptions() {
+    // Before the registry resets and the match starts (orders -10 and 0), just as
+    // the main menu writes these before it loads a level.
+    matchOptionsHook_ = engine_->scenes.sceneLoaded.Subscribe(
+        [this](Scene&, LoadSceneMode) {
+            if (GameManager* gm = GameManager::instance) {
+                if (options_.victoryPoints) gm->victoryPoints = *options_.victoryPoints;
+                if (options_.reverse) gm->reverseMode = true;
+                if (options_.assault) gm->assaultMode = true;
+                if (options_.night) gm->nightMode = true;
+                if (options_.noVehicles) gm->noVehicles = true;
+            }
+            if (ActorManager* am = ActorManager::instance) {
+                if (options_.team0Bots) am->team0Bots = *options_.team0Bots;
+                if (options_.team1Bots) am->team1Bots = *options_.team1Bots;
+                if (options_.spawnTime) am->spawnTime = *options_.spawnTime;
+            }
+        },
+        -100);
+}

@@ -1,0 +1,56 @@
+// frontline: the program shell. Parses the command line, boots the game and
+// hands over to the headless runner or the window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "app/HeadlessRunner.h"
+#include "platform/core/Log.h"
+
+#ifndef FRONTLINE_VERSION
+#define FRONTLINE_VERSION "0.0.0"
+#endif
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "frontline: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("frontline %s\n", FRONTLINE_VERSION);
+        return 0;
+    }
+
+    Game game(o);
+    std::string error;
+    if (!game.Boot(error)) {
+        std::fprintf(stderr, "frontline: %s\n", error.c_str());
+        return 2;
+    }
+    int levelIndex = -1;
+    if (!o.level.empty()) {
+        levelIndex = game.LevelIndex(o.level, error);
+        if (levelIndex < 0) {
+            std::fprintf(stderr, "frontline: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (o.headless) {
+        if (levelIndex < 0) {
+            std::fprintf(stderr, "frontline: --headless needs --level NAME\n");
+            return 2;
+        }
+        return RunHeadless(game, levelIndex);
+    }
+    std::fprintf(stderr, "frontline: this build has no window yet; use --headless --level NAME\n");
+    return 2;
+}

@@ -1,0 +1,4 @@
+#include "environment/SceneryCamera.h"
+#include "match/GameTypes.h"
+
+void RegisterEnvironmentTypes() { TypeRegistry::Register<SceneryCamera>(); }

@@ -1,0 +1,3 @@
+#include "environment/SceneryCamera.h"
+
+void SceneryCamera::SetCameraEnabled(bool) {}

@@ -1,0 +1,13 @@
+#pragma once
+// Registers the game's component classes by folder, so content files can name them.
+void RegisterMatchTypes();
+void RegisterActorTypes();
+void RegisterAiTypes();
+void RegisterPlayerTypes();
+void RegisterWeaponTypes();
+void RegisterVehicleTypes();
+void RegisterUiTypes();
+void RegisterEnvironmentTypes();
+
+// All of the above.
+void RegisterGameTypes();

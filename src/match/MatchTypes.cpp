@@ -1,0 +1,31 @@
+#include "match/ActorManager.h"
+#include "match/GameManager.h"
+#include "match/GameTypes.h"
+#include "match/GotoMe.h"
+#include "match/LevelBounds.h"
+#include "match/LevelTester.h"
+#include "match/ManagerSpawner.h"
+#include "match/RestartLevel.h"
+#include "match/util/Lifetime.h"
+
+void RegisterMatchTypes() {
+    TypeRegistry::Register<GameManager>();
+    TypeRegistry::Register<ActorManager>();
+    TypeRegistry::Register<ManagerSpawner>();
+    TypeRegistry::Register<LevelTester>();
+    TypeRegistry::Register<RestartLevel>();
+    TypeRegistry::Register<GotoMe>();
+    TypeRegistry::Register<LevelBounds>();
+    TypeRegistry::Register<Lifetime>();
+}
+
+void RegisterGameTypes() {
+    RegisterMatchTypes();
+    RegisterActorTypes();
+    RegisterAiTypes();
+    RegisterPlayerTypes();
+    RegisterWeaponTypes();
+    RegisterVehicleTypes();
+    RegisterUiTypes();
+    RegisterEnvironmentTypes();
+}

@@ -1,0 +1,5 @@
+#include "player/FpsActorController.h"
+
+void FpsActorController::DisableCameras() {}
+void FpsActorController::DisableAudioListener() {}
+void FpsActorController::OpenLoadoutWhileDead() {}

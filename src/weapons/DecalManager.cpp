@@ -1,0 +1,3 @@
+#include "weapons/DecalManager.h"
+
+void DecalManager::InitMeshes() {}

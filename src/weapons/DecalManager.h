@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/core/Component.h"
+
+// Pooled impact and blood decals, batched into a few meshes.
+class DecalManager : public Component {
+    FRONTLINE_COMPONENT(DecalManager, Component)
+public:
+    static inline DecalManager* instance = nullptr;
+    void InitMeshes();
+
+protected:
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
