@@ -1,4 +1,6 @@
 #include "match/ActorManager.h"
+#include "match/CapturePoint.h"
+#include "match/SpawnPoint.h"
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
 #include "match/GotoMe.h"
@@ -17,6 +19,8 @@ void RegisterMatchTypes() {
     TypeRegistry::Register<GotoMe>();
     TypeRegistry::Register<LevelBounds>();
     TypeRegistry::Register<Lifetime>();
+    TypeRegistry::Register<SpawnPoint>();
+    TypeRegistry::Register<CapturePoint>();
 }
 
 void RegisterGameTypes() {
