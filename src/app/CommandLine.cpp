@@ -85,7 +85,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.level)) return fail("--level needs a level name");
         } else if (a == "--seconds") {
             if (!value(v)) return fail("--seconds needs a number of seconds");
-            if (!ParseNumber(v, 0, 1e7, d)) return fail("--seconds: \"" + v + "\" is not a number of seconds");
+            if (!ParseNumber(v, 0, 1e7, d))
+                return fail("--seconds: \"" + v + "\" is not a number of seconds");
             o.seconds = d;
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a whole number");
@@ -121,7 +122,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.benchBots = static_cast<int>(n);
                 o.team0Bots = static_cast<int>(n - n / 2);
                 o.team1Bots = static_cast<int>(n / 2);
-            } else if (ParseInt(v.substr(0, colon), 0, 2500, n) && ParseInt(v.substr(colon + 1), 0, 2500, b)) {
+            } else if (ParseInt(v.substr(0, colon), 0, 2500, n) &&
+                       ParseInt(v.substr(colon + 1), 0, 2500, b)) {
                 o.team0Bots = static_cast<int>(n);
                 o.team1Bots = static_cast<int>(b);
                 o.benchBots = static_cast<int>(n + b);
@@ -130,11 +132,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--spawn-time") {
             if (!value(v)) return fail("--spawn-time needs a number of seconds");
-            if (!ParseNumber(v, 0, 1e5, d)) return fail("--spawn-time: \"" + v + "\" is not a number of seconds");
+            if (!ParseNumber(v, 0, 1e5, d))
+                return fail("--spawn-time: \"" + v + "\" is not a number of seconds");
             o.spawnTime = static_cast<float>(d);
         } else if (a == "--victory-points") {
             if (!value(v)) return fail("--victory-points needs a whole number");
-            if (!ParseInt(v, 1, 1000000, n)) return fail("--victory-points: \"" + v + "\" is not a positive whole number");
+            if (!ParseInt(v, 1, 1000000, n))
+                return fail("--victory-points: \"" + v + "\" is not a positive whole number");
             o.victoryPoints = static_cast<int>(n);
         } else {
             return fail("unknown option \"" + a + "\" (see --help)");

@@ -9,7 +9,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
-void RegisterAllTypes() { RegisterGameTypes(); }
+void RegisterAllTypes() {
+    RegisterGameTypes();
+}
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 

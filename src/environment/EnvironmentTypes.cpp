@@ -1,4 +1,6 @@
 #include "environment/SceneryCamera.h"
 #include "match/GameTypes.h"
 
-void RegisterEnvironmentTypes() { TypeRegistry::Register<SceneryCamera>(); }
+void RegisterEnvironmentTypes() {
+    TypeRegistry::Register<SceneryCamera>();
+}

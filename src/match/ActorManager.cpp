@@ -27,6 +27,10 @@ void ActorManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void ActorManager::OnLevelLoaded(Scene&, LoadSceneMode) { CancelInvoke(); }
+void ActorManager::OnLevelLoaded(Scene&, LoadSceneMode) {
+    CancelInvoke();
+}
 
-void ActorManager::StartGame() { spawnTime = std::max(spawnTime, 0.1f); }
+void ActorManager::StartGame() {
+    spawnTime = std::max(spawnTime, 0.1f);
+}

@@ -10,7 +10,7 @@ public:
 
     float captureRange = 10.0f;  // m
     bool canBeCaptured = true;
-    float control = 1.0f;        // 0..1
+    float control = 1.0f;  // 0..1
     Ref<Object> contestedSpawnpointContainer;
     Ref<Object> flagParent;
     Ref<Object> hqFlag;

@@ -90,4 +90,6 @@ void GameManager::OpenPlayerLoadout() {
     if (player) player->OpenLoadoutWhileDead();
 }
 
-float GameManager::ElapsedGameTime() const { return Time::time - gameStartTime; }
+float GameManager::ElapsedGameTime() const {
+    return Time::time - gameStartTime;
+}

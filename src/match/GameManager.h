@@ -16,13 +16,13 @@ public:
     TemplateRef hudTemplate;
     TemplateRef playerTemplate;
     TemplateRef spectatorCameraTemplate;
-    bool reverseMode = false;   // swap team 0 and team 1 capture points at match start
-    bool assaultMode = false;   // unowned capture points start owned by team 1
-    bool nightMode = false;     // the level uses its night lighting
-    bool noVehicles = false;    // vehicle spawners spawn nothing
-    int victoryPoints = 200;    // score lead that wins; also the scale of the score bars
+    bool reverseMode = false;                   // swap team 0 and team 1 capture points at match start
+    bool assaultMode = false;                   // unowned capture points start owned by team 1
+    bool nightMode = false;                     // the level uses its night lighting
+    bool noVehicles = false;                    // vehicle spawners spawn nothing
+    int victoryPoints = 200;                    // score lead that wins; also the scale of the score bars
     std::string fpMixerGroup = "First Person";  // output group for first-person weapon sounds
-    float gameStartTime = 0;    // s of game time when the current match started
+    float gameStartTime = 0;                    // s of game time when the current match started
 
     void OnLevelLoaded(Scene& scene, LoadSceneMode mode);
     void OnLevelIndexLoaded(int levelIndex);

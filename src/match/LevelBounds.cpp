@@ -11,4 +11,6 @@ void LevelBounds::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-bool LevelBounds::IsInside(const Vec3& point) { return !instance || instance->bounds.Contains(point); }
+bool LevelBounds::IsInside(const Vec3& point) {
+    return !instance || instance->bounds.Contains(point);
+}

@@ -7,4 +7,6 @@ void LevelTester::Awake() {
     if (!GameManager::instance) InstantiateManagers();
 }
 
-void LevelTester::InstantiateManagers() { Instantiate(TemplateRef{MANAGERS_TEMPLATE}); }
+void LevelTester::InstantiateManagers() {
+    Instantiate(TemplateRef{MANAGERS_TEMPLATE});
+}

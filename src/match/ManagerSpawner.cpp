@@ -3,7 +3,9 @@
 #include "match/ActorManager.h"
 #include "platform/core/Engine.h"
 
-void ManagerSpawner::DeclareFields(FieldTable<ManagerSpawner>& f) { f.Add("managers", &ManagerSpawner::managers); }
+void ManagerSpawner::DeclareFields(FieldTable<ManagerSpawner>& f) {
+    f.Add("managers", &ManagerSpawner::managers);
+}
 
 void ManagerSpawner::Awake() {
     // The old set goes now: its GameManager must not start this scene's match too.

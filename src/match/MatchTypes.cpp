@@ -1,6 +1,5 @@
 #include "match/ActorManager.h"
 #include "match/CapturePoint.h"
-#include "match/SpawnPoint.h"
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
 #include "match/GotoMe.h"
@@ -8,6 +7,7 @@
 #include "match/LevelTester.h"
 #include "match/ManagerSpawner.h"
 #include "match/RestartLevel.h"
+#include "match/SpawnPoint.h"
 #include "match/util/Lifetime.h"
 
 void RegisterMatchTypes() {

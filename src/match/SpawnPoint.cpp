@@ -7,9 +7,15 @@ void SpawnPoint::DeclareFields(FieldTable<SpawnPoint>& f) {
         .Add("spawnpointContainer", &SpawnPoint::spawnpointContainer);
 }
 
-Vec3 SpawnPoint::GetSpawnPosition() { return transform().Position(); }
-bool SpawnPoint::IsSafe() { return false; }
-float SpawnPoint::GotoRadius() { return 5.0f; }
+Vec3 SpawnPoint::GetSpawnPosition() {
+    return transform().Position();
+}
+bool SpawnPoint::IsSafe() {
+    return false;
+}
+float SpawnPoint::GotoRadius() {
+    return 5.0f;
+}
 
 bool SpawnPoint::IsFrontLine() {
     for (const Ref<SpawnPoint>& p : adjacentSpawnPoints)

@@ -9,8 +9,8 @@
 class SpawnPoint : public Component {
     FRONTLINE_COMPONENT(SpawnPoint, Component)
 public:
-    int owner = -1;        // owning team 0 or 1; -1 no owner
-    int maxSquadSize = 5;  // upper bound for squads formed from bots spawned here
+    int owner = -1;                                    // owning team 0 or 1; -1 no owner
+    int maxSquadSize = 5;                              // upper bound for squads formed from bots spawned here
     std::vector<Ref<SpawnPoint>> adjacentSpawnPoints;  // neighbours on the map graph (one way per list)
     Ref<Object> spawnpointContainer;                   // optional: each child is one exact spawn spot
 

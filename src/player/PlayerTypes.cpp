@@ -1,4 +1,6 @@
 #include "match/GameTypes.h"
 #include "player/FpsActorController.h"
 
-void RegisterPlayerTypes() { TypeRegistry::Register<FpsActorController>(); }
+void RegisterPlayerTypes() {
+    TypeRegistry::Register<FpsActorController>();
+}

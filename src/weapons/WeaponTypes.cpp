@@ -1,4 +1,6 @@
 #include "match/GameTypes.h"
 #include "weapons/DecalManager.h"
 
-void RegisterWeaponTypes() { TypeRegistry::Register<DecalManager>(); }
+void RegisterWeaponTypes() {
+    TypeRegistry::Register<DecalManager>();
+}

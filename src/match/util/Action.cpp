@@ -18,7 +18,9 @@ void _Action::Stop() {
     lied = true;
 }
 
-float _Action::Remaining() const { return end - Time::time; }
+float _Action::Remaining() const {
+    return end - Time::time;
+}
 
 float _Action::Ratio() const {
     // A zero lifetime is over the moment it starts.
@@ -26,7 +28,9 @@ float _Action::Ratio() const {
     return math::Clamp01(1.0f - (end - Time::time) / lifetime);
 }
 
-bool _Action::TrueDone() const { return end <= Time::time; }
+bool _Action::TrueDone() const {
+    return end <= Time::time;
+}
 
 bool _Action::Done() {
     if (end <= Time::time) {

@@ -18,7 +18,7 @@ public:
     bool TrueDone() const;
     bool Done();
 
-    float lifetime;   // s
-    float end = 0;    // game time the current run ends; 0 when stopped or never started
+    float lifetime;    // s
+    float end = 0;     // game time the current run ends; 0 when stopped or never started
     bool lied = true;  // Done() has not yet answered false for the current run's end
 };

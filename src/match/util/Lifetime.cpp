@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 
-void Lifetime::DeclareFields(FieldTable<Lifetime>& f) { f.Add("lifetime", &Lifetime::lifetime); }
+void Lifetime::DeclareFields(FieldTable<Lifetime>& f) {
+    f.Add("lifetime", &Lifetime::lifetime);
+}
 
 void Lifetime::Start() {
     action_ = _Action(lifetime);

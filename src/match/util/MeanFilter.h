@@ -9,7 +9,8 @@
 template <class T>
 class BasicMeanFilter {
 public:
-    explicit BasicMeanFilter(int taps) : taps(taps < 2 ? 1 : taps), queue(static_cast<size_t>(this->taps), T(0)) {}
+    explicit BasicMeanFilter(int taps)
+        : taps(taps < 2 ? 1 : taps), queue(static_cast<size_t>(this->taps), T(0)) {}
 
     T Tick(const T& input) {
         queueSum = queueSum - queue.front() + input;

@@ -1,9 +1,9 @@
 #include "platform/content/AssetPaths.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +18,8 @@ std::string FindRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
             if (fs::is_regular_file(dir / "assets" / "scenes.json")) return (dir / "assets").string();
         }
     }
@@ -35,9 +36,13 @@ const std::string& AssetPaths::Root() {
     return root;
 }
 
-void AssetPaths::SetRoot(std::string root) { RootStorage() = std::move(root); }
+void AssetPaths::SetRoot(std::string root) {
+    RootStorage() = std::move(root);
+}
 
-std::string AssetPaths::Resolve(const std::string& relative) { return (fs::path(Root()) / relative).string(); }
+std::string AssetPaths::Resolve(const std::string& relative) {
+    return (fs::path(Root()) / relative).string();
+}
 
 bool AssetPaths::IsSafeName(const std::string& name) {
     if (name.empty() || name.size() > 200) return false;

@@ -18,7 +18,8 @@ std::optional<json> ParseJson(const std::string& text, const std::string& file, 
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        if (size_t close = what.find("] ");
+            what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
         error = file + ": malformed JSON: " + what;
         return std::nullopt;
@@ -55,15 +56,17 @@ public:
 
     bool BuildNode(const json& node, Object* parent, const std::string& parentPath) {
         if (!node.is_object()) return Fail(parentPath, "an object entry must be a JSON object");
-        static const char* const allowed[] = {"name",  "template", "active",     "layer",    "position",
-                                              "rotation", "scale", "components", "children", "comment"};
-        std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+        static const char* const allowed[] = {"name",     "template", "active",     "layer",    "position",
+                                              "rotation", "scale",    "components", "children", "comment"};
+        std::string name =
+            node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto it = node.begin(); it != node.end(); ++it)
-            if (std::find_if(std::begin(allowed), std::end(allowed), [&](const char* k) { return it.key() == k; }) ==
-                std::end(allowed))
+            if (std::find_if(std::begin(allowed), std::end(allowed),
+                             [&](const char* k) { return it.key() == k; }) == std::end(allowed))
                 return Fail(path, "unknown key \"" + it.key() + "\"");
-        if (node.contains("name") && !node["name"].is_string()) return Fail(path, "\"name\" must be a string");
+        if (node.contains("name") && !node["name"].is_string())
+            return Fail(path, "\"name\" must be a string");
 
         Object* o = nullptr;
         if (node.contains("template")) {
@@ -174,7 +177,8 @@ private:
                 break;
             }
         if (!target) {
-            if (!type->create) return Fail(path, "component \"" + typeName + "\" cannot be created on its own");
+            if (!type->create)
+                return Fail(path, "component \"" + typeName + "\" cannot be created on its own");
             target = o.AddComponent(std::unique_ptr<Component>(type->create()));
         }
         pending_.push_back({Ref<Component>(target), &entry, path});
@@ -268,7 +272,8 @@ bool ContentLoader::BuildSceneFromText(Scene& scene, const std::string& text, co
     return true;
 }
 
-bool ContentLoader::BuildScene(Scene& scene, const SceneEntry& entry, TemplateLibrary& library, std::string& error) {
+bool ContentLoader::BuildScene(Scene& scene, const SceneEntry& entry, TemplateLibrary& library,
+                               std::string& error) {
     if (entry.path.empty()) return true;  // a scene with no file is empty
     std::string readError;
     std::optional<std::string> text = AssetPaths::ReadFile(AssetPaths::Resolve(entry.path), readError);
@@ -279,7 +284,8 @@ bool ContentLoader::BuildScene(Scene& scene, const SceneEntry& entry, TemplateLi
     return BuildSceneFromText(scene, *text, entry.path, library, error);
 }
 
-std::optional<std::vector<SceneEntry>> ContentLoader::LoadBuildList(const std::string& path, std::string& error) {
+std::optional<std::vector<SceneEntry>> ContentLoader::LoadBuildList(const std::string& path,
+                                                                    std::string& error) {
     std::optional<std::string> text = AssetPaths::ReadFile(path, error);
     if (!text) return std::nullopt;
     std::optional<json> doc = ParseJson(*text, "scenes.json", error);
@@ -292,12 +298,14 @@ std::optional<std::vector<SceneEntry>> ContentLoader::LoadBuildList(const std::s
     for (const json& e : (*doc)["scenes"]) {
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
             (e.contains("file") && !e["file"].is_string())) {
-            error = "scenes.json: scene " + std::to_string(entries.size()) + " needs a \"name\" and a \"file\"";
+            error =
+                "scenes.json: scene " + std::to_string(entries.size()) + " needs a \"name\" and a \"file\"";
             return std::nullopt;
         }
         SceneEntry entry{e["name"].get<std::string>(), e.value("file", std::string())};
         if (!entry.path.empty() && !AssetPaths::IsSafeName(entry.path)) {
-            error = "scenes.json: scene \"" + entry.name + "\": \"" + entry.path + "\" is not a valid file name";
+            error =
+                "scenes.json: scene \"" + entry.name + "\": \"" + entry.path + "\" is not a valid file name";
             return std::nullopt;
         }
         entries.push_back(std::move(entry));
@@ -307,7 +315,8 @@ std::optional<std::vector<SceneEntry>> ContentLoader::LoadBuildList(const std::s
 
 bool ContentLoader::Install(Engine& engine, std::string& error) {
     TemplateLibrary& library = engine.templates;
-    library.SetLoader([&library](const std::string& name, std::string& err) { return LoadTemplate(name, library, err); });
+    library.SetLoader(
+        [&library](const std::string& name, std::string& err) { return LoadTemplate(name, library, err); });
     engine.scenes.SetBuilder([&library](Scene& scene, const SceneEntry& entry, std::string& err) {
         return BuildScene(scene, entry, library, err);
     });

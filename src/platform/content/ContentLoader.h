@@ -14,7 +14,8 @@
 // in a scene ("Points/Farm"). A scene file is { "objects": [ nodes ] }.
 //
 // Every failure is one message naming file, object and field, e.g.
-//   levels/valley.json: object "Points/Farm": CapturePoint: field "owner": expected a whole number, found a string "x"
+//   levels/valley.json: object "Points/Farm": CapturePoint: field "owner": expected a whole number, found a
+//   string "x"
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ public:
     static std::unique_ptr<Prototype> ParseTemplate(const std::string& text, const std::string& file,
                                                     TemplateLibrary& library, std::string& error);
     // Fills `scene` from the scene file of `entry`.
-    static bool BuildScene(Scene& scene, const SceneEntry& entry, TemplateLibrary& library, std::string& error);
+    static bool BuildScene(Scene& scene, const SceneEntry& entry, TemplateLibrary& library,
+                           std::string& error);
     static bool BuildSceneFromText(Scene& scene, const std::string& text, const std::string& file,
                                    TemplateLibrary& library, std::string& error);
     // Reads the build list; each entry needs "name" and "file".

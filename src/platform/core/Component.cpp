@@ -19,11 +19,15 @@ void Component::InvokeRepeating(std::string_view operation, float delay, float p
     Engine::Current().scheduler.Invoke(*this, operation, delay, period);
 }
 
-void Component::CancelInvoke() { Engine::Current().scheduler.CancelInvoke(*this); }
+void Component::CancelInvoke() {
+    Engine::Current().scheduler.CancelInvoke(*this);
+}
 void Component::CancelInvoke(std::string_view operation) {
     Engine::Current().scheduler.CancelInvoke(*this, operation);
 }
-bool Component::IsInvoking() const { return Engine::Current().scheduler.IsInvoking(*this); }
+bool Component::IsInvoking() const {
+    return Engine::Current().scheduler.IsInvoking(*this);
+}
 bool Component::IsInvoking(std::string_view operation) const {
     return Engine::Current().scheduler.IsInvoking(*this, operation);
 }
@@ -31,5 +35,9 @@ bool Component::IsInvoking(std::string_view operation) const {
 RoutineId Component::StartRoutine(Routine routine) {
     return Engine::Current().scheduler.Start(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineId id) { Engine::Current().scheduler.Stop(*this, id); }
-void Component::StopAllRoutines() { Engine::Current().scheduler.StopAll(*this); }
+void Component::StopRoutine(RoutineId id) {
+    Engine::Current().scheduler.Stop(*this, id);
+}
+void Component::StopAllRoutines() {
+    Engine::Current().scheduler.StopAll(*this);
+}

@@ -57,13 +57,17 @@ public:
     void StopAllRoutines();
 
     template <class T>
-    T* GetComponent() const { return object_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         return object_->GetComponentInChildren<T>(includeInactive);
     }
     template <class T>
-    T* GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+    T* GetComponentInParent() const {
+        return object_->GetComponentInParent<T>();
+    }
 
     // Collision notifications from the physics step (delivered after the step).
     virtual void OnCollisionEnter(const Collision&) {}
@@ -92,7 +96,7 @@ private:
     enum class Life : uint8_t { Created, Awoken, Started, Destroyed };
 
     Object* object_ = nullptr;
-    std::vector<uint32_t> invokeIds_;   // scheduler records owned by this component
+    std::vector<uint32_t> invokeIds_;  // scheduler records owned by this component
     std::vector<uint32_t> routineIds_;
     Life life_ = Life::Created;
     bool enabled_ = true;
@@ -168,10 +172,12 @@ bool FieldTraits<Ref<T>>::Read(const ContentValue& v, Ref<T>& out, ReadContext& 
     Handled* h = nullptr;
     bool ok;
     if constexpr (std::is_same_v<T, Object>) {
-        ok = fields_detail::ReadRef(v, h, [](Object& o) -> Handled* { return &o; }, "object", ctx);
+        ok = fields_detail::ReadRef(
+            v, h, [](Object& o) -> Handled* { return &o; }, "object", ctx);
     } else {
         ok = fields_detail::ReadRef(
-            v, h, [](Object& o) -> Handled* { return o.GetComponent<T>(); }, T::StaticType().name.c_str(), ctx);
+            v, h, [](Object& o) -> Handled* { return o.GetComponent<T>(); }, T::StaticType().name.c_str(),
+            ctx);
     }
     if (ok) out = Ref<T>(static_cast<T*>(h));
     return ok;

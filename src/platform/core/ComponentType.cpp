@@ -63,7 +63,9 @@ std::map<std::string, const ComponentType*, std::less<>>& TypeRegistry::Types() 
     return types;
 }
 
-void TypeRegistry::Add(const ComponentType& type) { Types()[type.name] = &type; }
+void TypeRegistry::Add(const ComponentType& type) {
+    Types()[type.name] = &type;
+}
 
 const ComponentType* TypeRegistry::Find(std::string_view name) {
     auto& types = Types();

@@ -16,8 +16,8 @@ struct ComponentType {
     const ComponentType* base = nullptr;
     Component* (*create)() = nullptr;                 // null for abstract classes
     Component* (*clone)(const Component&) = nullptr;  // copy of a template's component
-    const FieldTableBase* fields = nullptr;            // this class's own fields (not its bases')
-    void* (*self)(Component*) = nullptr;               // the component as this class, for `fields`
+    const FieldTableBase* fields = nullptr;           // this class's own fields (not its bases')
+    void* (*self)(Component*) = nullptr;              // the component as this class, for `fields`
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasLateUpdate = false;
@@ -54,16 +54,18 @@ private:
 
 // Inside each component class: FRONTLINE_COMPONENT(CapturePoint, SpawnPoint)
 // gives it a registered type and access for the engine to its hooks.
-#define FRONTLINE_COMPONENT(Class, BaseClass)                                  \
-public:                                                                        \
-    using Base = BaseClass;                                                    \
+#define FRONTLINE_COMPONENT(Class, BaseClass)                                 \
+public:                                                                       \
+    using Base = BaseClass;                                                   \
     static const ComponentType& StaticType() {                                \
         static const ComponentType type = ComponentType::Make<Class>(#Class); \
-        return type;                                                           \
-    }                                                                          \
-    const ComponentType& Type() const override { return StaticType(); }       \
-                                                                               \
-private:                                                                       \
-    friend struct ::ComponentType;                                             \
-                                                                               \
+        return type;                                                          \
+    }                                                                         \
+    const ComponentType& Type() const override {                              \
+        return StaticType();                                                  \
+    }                                                                         \
+                                                                              \
+private:                                                                      \
+    friend struct ::ComponentType;                                            \
+                                                                              \
 public:

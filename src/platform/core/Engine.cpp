@@ -9,8 +9,8 @@ Engine::Engine() {
     previous_ = current_;
     current_ = this;
     Time::Reset();
-    const char* names[9] = {"starts", "timers", "update", "systems", "physics", "late_update", "destroy", "scene_load",
-                            "frame"};
+    const char* names[9] = {"starts",      "timers",  "update",     "systems", "physics",
+                            "late_update", "destroy", "scene_load", "frame"};
     for (int i = 0; i < 9; ++i) stepIds_[i] = profile.StepIndex(names[i]);
 }
 
@@ -112,7 +112,9 @@ Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& r
     return Scene::Active()->Instantiate(prototype, position, rotation, parent);
 }
 
-Object& Instantiate(const Object& prototype, Object* parent) { return Scene::Active()->Instantiate(prototype, parent); }
+Object& Instantiate(const Object& prototype, Object* parent) {
+    return Scene::Active()->Instantiate(prototype, parent);
+}
 
 Object* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Object* parent) {
     const Object* prototype = Engine::Current().templates.Get(ref);

@@ -54,10 +54,12 @@ private:
 };
 
 // Shorthands for game code: the active scene's operations.
-Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation,
+                    Object* parent = nullptr);
 Object& Instantiate(const Object& prototype, Object* parent = nullptr);
 // Instantiates a template by name or reference; null (and an error logged) when it cannot be loaded.
-Object* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+Object* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
+                    Object* parent = nullptr);
 Object* Instantiate(const TemplateRef& ref, Object* parent = nullptr);
 void Destroy(Object& object);
 void Destroy(Component& component);

@@ -35,7 +35,8 @@ public:
         if (--depth_ == 0) Prune();
     }
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(subs_.begin(), subs_.end(), [](const Sub& s) { return !s.removed; }));
+        return static_cast<size_t>(
+            std::count_if(subs_.begin(), subs_.end(), [](const Sub& s) { return !s.removed; }));
     }
     void Clear() { subs_.clear(); }
 
@@ -47,7 +48,8 @@ private:
         bool removed = false;
     };
     void Prune() {
-        subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [](const Sub& s) { return s.removed; }), subs_.end());
+        subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [](const Sub& s) { return s.removed; }),
+                    subs_.end());
     }
     std::vector<Sub> subs_;
     int nextId_ = 0;

@@ -12,7 +12,9 @@ double origin = 0;
 bool capturing = false;
 std::vector<std::string> captured;
 
-double Round(double v, double step) { return std::round(v / step) * step; }
+double Round(double v, double step) {
+    return std::round(v / step) * step;
+}
 
 // Shortest text that reads back as the rounded value, so output is stable.
 nlohmann::json Number(double v, double step) {
@@ -63,8 +65,12 @@ void EventLog::Close() {
     file = nullptr;
 }
 
-bool EventLog::IsOpen() { return file != nullptr || capturing; }
-void EventLog::SetOrigin(double gameTime) { origin = gameTime; }
+bool EventLog::IsOpen() {
+    return file != nullptr || capturing;
+}
+void EventLog::SetOrigin(double gameTime) {
+    origin = gameTime;
+}
 
 void EventLog::Write(const char* kind, std::initializer_list<Field> fields) {
     Emit(kind, fields.begin(), fields.end());
@@ -79,7 +85,9 @@ void EventLog::Capture(bool on) {
     captured.clear();
 }
 
-const std::vector<std::string>& EventLog::Captured() { return captured; }
+const std::vector<std::string>& EventLog::Captured() {
+    return captured;
+}
 
 void EventLog::Flush() {
     if (file) std::fflush(file);

@@ -11,28 +11,54 @@ using nlohmann::json;
 
 // ---- ContentValue ----------------------------------------------------------
 
-bool ContentValue::IsNull() const { return node_->is_null(); }
-bool ContentValue::IsBool() const { return node_->is_boolean(); }
-bool ContentValue::IsNumber() const { return node_->is_number(); }
+bool ContentValue::IsNull() const {
+    return node_->is_null();
+}
+bool ContentValue::IsBool() const {
+    return node_->is_boolean();
+}
+bool ContentValue::IsNumber() const {
+    return node_->is_number();
+}
 bool ContentValue::IsInteger() const {
     if (node_->is_number_integer()) return true;
     if (!node_->is_number_float()) return false;
     double d = node_->get<double>();
     return std::floor(d) == d && std::fabs(d) < 9.0e15;
 }
-bool ContentValue::IsString() const { return node_->is_string(); }
-bool ContentValue::IsArray() const { return node_->is_array(); }
-bool ContentValue::IsObject() const { return node_->is_object(); }
-bool ContentValue::AsBool() const { return node_->get<bool>(); }
-double ContentValue::AsNumber() const { return node_->get<double>(); }
+bool ContentValue::IsString() const {
+    return node_->is_string();
+}
+bool ContentValue::IsArray() const {
+    return node_->is_array();
+}
+bool ContentValue::IsObject() const {
+    return node_->is_object();
+}
+bool ContentValue::AsBool() const {
+    return node_->get<bool>();
+}
+double ContentValue::AsNumber() const {
+    return node_->get<double>();
+}
 int64_t ContentValue::AsInt() const {
     return node_->is_number_integer() ? node_->get<int64_t>() : static_cast<int64_t>(node_->get<double>());
 }
-std::string ContentValue::AsString() const { return node_->get<std::string>(); }
-size_t ContentValue::Size() const { return node_->is_array() || node_->is_object() ? node_->size() : 0; }
-ContentValue ContentValue::At(size_t index) const { return ContentValue((*node_)[index]); }
-bool ContentValue::Has(std::string_view key) const { return node_->is_object() && node_->contains(key); }
-ContentValue ContentValue::Get(std::string_view key) const { return ContentValue(node_->find(key).value()); }
+std::string ContentValue::AsString() const {
+    return node_->get<std::string>();
+}
+size_t ContentValue::Size() const {
+    return node_->is_array() || node_->is_object() ? node_->size() : 0;
+}
+ContentValue ContentValue::At(size_t index) const {
+    return ContentValue((*node_)[index]);
+}
+bool ContentValue::Has(std::string_view key) const {
+    return node_->is_object() && node_->contains(key);
+}
+ContentValue ContentValue::Get(std::string_view key) const {
+    return ContentValue(node_->find(key).value());
+}
 
 std::vector<std::string> ContentValue::Keys() const {
     std::vector<std::string> keys;
@@ -43,15 +69,22 @@ std::vector<std::string> ContentValue::Keys() const {
 
 const char* ContentValue::KindName() const {
     switch (node_->type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        default: return "an unknown value";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unknown value";
     }
 }
 

@@ -91,7 +91,9 @@ template <class T>
 class FieldTable;
 
 template <class T>
-concept HasFieldTable = requires(FieldTable<T>& table) { T::DeclareFields(table); };
+concept HasFieldTable = requires(FieldTable<T>& table) {
+    T::DeclareFields(table);
+};
 
 template <class T, class = void>
 struct FieldTraits;  // specialised below for every supported field type
@@ -298,7 +300,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         int value = 0;
         bool ok;
         if constexpr (requires { EnumNames<E>::names; }) {
-            ok = fields_detail::ReadEnum(v, value, EnumNames<E>::names.data(), EnumNames<E>::names.size(), ctx);
+            ok = fields_detail::ReadEnum(v, value, EnumNames<E>::names.data(), EnumNames<E>::names.size(),
+                                         ctx);
         } else {
             ok = fields_detail::ReadEnum(v, value, nullptr, 0, ctx);
         }

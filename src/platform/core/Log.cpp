@@ -20,11 +20,21 @@ void Log::Write(Level level, std::string_view message) {
                  static_cast<int>(message.size()), message.data());
 }
 
-void Log::SetMinimumLevel(Level level) { minimumLevel = level; }
-void Log::SetQuiet(bool q) { quiet = q; }
-void Log::Capture(bool on) { capturing = on; }
-const std::vector<std::pair<Log::Level, std::string>>& Log::Captured() { return captured; }
-void Log::ClearCaptured() { captured.clear(); }
+void Log::SetMinimumLevel(Level level) {
+    minimumLevel = level;
+}
+void Log::SetQuiet(bool q) {
+    quiet = q;
+}
+void Log::Capture(bool on) {
+    capturing = on;
+}
+const std::vector<std::pair<Log::Level, std::string>>& Log::Captured() {
+    return captured;
+}
+void Log::ClearCaptured() {
+    captured.clear();
+}
 
 bool Log::CapturedContains(std::string_view text) {
     for (const auto& [level, line] : captured)

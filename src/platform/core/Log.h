@@ -11,11 +11,17 @@ public:
     enum class Level { Info, Warning, Error };
 
     template <class... Args>
-    static void Info(const Args&... args) { Write(Level::Info, Join(args...)); }
+    static void Info(const Args&... args) {
+        Write(Level::Info, Join(args...));
+    }
     template <class... Args>
-    static void Warning(const Args&... args) { Write(Level::Warning, Join(args...)); }
+    static void Warning(const Args&... args) {
+        Write(Level::Warning, Join(args...));
+    }
     template <class... Args>
-    static void Error(const Args&... args) { Write(Level::Error, Join(args...)); }
+    static void Error(const Args&... args) {
+        Write(Level::Error, Join(args...));
+    }
 
     static void Write(Level level, std::string_view message);
 

@@ -10,7 +10,9 @@ float DeltaAngle(float current, float target) {
     return delta;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float MoveTowardsAngle(float current, float target, float maxDelta) {
     float delta = DeltaAngle(current, target);
@@ -38,7 +40,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
@@ -61,9 +65,15 @@ Vec3 ClampLength(const Vec3& v, float maxLength) {
     return v;
 }
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-Vec2 Lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * Clamp01(t); }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+Vec2 Lerp(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
     Vec3 d = target - current;
@@ -78,7 +88,9 @@ Vec3 Project(const Vec3& v, const Vec3& onNormal) {
     return onNormal * (glm::dot(v, onNormal) / sq);
 }
 
-Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) { return v - Project(v, planeNormal); }
+Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) {
+    return v - Project(v, planeNormal);
+}
 
 Vec3 Reflect(const Vec3& direction, const Vec3& normal) {
     return direction - 2.0f * glm::dot(direction, normal) * normal;
@@ -97,7 +109,9 @@ float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
     return s < 0.0f ? -unsignedAngle : unsignedAngle;
 }
 
-float Angle(const Vec2& from, const Vec2& to) { return Angle(Vec3(from, 0.0f), Vec3(to, 0.0f)); }
+float Angle(const Vec2& from, const Vec2& to) {
+    return Angle(Vec3(from, 0.0f), Vec3(to, 0.0f));
+}
 
 Vec3 Slerp(const Vec3& a, const Vec3& b, float t) {
     t = Clamp01(t);
@@ -124,7 +138,8 @@ Vec3 RotateTowards(const Vec3& current, const Vec3& target, float maxRadians, fl
     float len = MoveTowards(lc, lt, maxMagnitude);
     if (angle <= maxRadians || angle < 1e-6f) return nt * len;
     Vec3 axis = glm::cross(nc, nt);
-    if (glm::dot(axis, axis) < 1e-12f) axis = std::fabs(nc.x) < 0.9f ? glm::cross(nc, RIGHT) : glm::cross(nc, UP);
+    if (glm::dot(axis, axis) < 1e-12f)
+        axis = std::fabs(nc.x) < 0.9f ? glm::cross(nc, RIGHT) : glm::cross(nc, UP);
     return (glm::angleAxis(maxRadians, glm::normalize(axis)) * nc) * len;
 }
 
@@ -196,13 +211,15 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
     return glm::normalize(Quat(s * 0.5f, axis.x / s, axis.y / s, axis.z / s));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, Clamp01(t))); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+}
 
 Quat Lerp(const Quat& a, const Quat& b, float t) {
     t = Clamp01(t);
     Quat bb = glm::dot(a, b) < 0.0f ? -b : b;
-    return glm::normalize(Quat(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
-                               a.z + (bb.z - a.z) * t));
+    return glm::normalize(
+        Quat(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t));
 }
 
 float Angle(const Quat& a, const Quat& b) {
@@ -216,7 +233,9 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegrees / angle)));
 }
 
-Quat Inverse(const Quat& q) { return glm::inverse(q); }
+Quat Inverse(const Quat& q) {
+    return glm::inverse(q);
+}
 
 Mat4 Compose(const Vec3& position, const Quat& rotation, const Vec3& scale) {
     Mat4 m = glm::mat4_cast(rotation);

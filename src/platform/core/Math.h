@@ -45,13 +45,27 @@ inline const Vec3 RIGHT{1, 0, 0};
 inline const Vec3 LEFT{-1, 0, 0};
 inline const Quat IDENTITY{1, 0, 0, 0};  // glm order: w, x, y, z
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
+inline float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
@@ -66,11 +80,21 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 float Repeat(float t, float length);
 float PingPong(float t, float length);
 
-inline float Length(const Vec3& v) { return glm::length(v); }
-inline float SqrLength(const Vec3& v) { return glm::dot(v, v); }
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-inline float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-inline Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
+inline float Length(const Vec3& v) {
+    return glm::length(v);
+}
+inline float SqrLength(const Vec3& v) {
+    return glm::dot(v, v);
+}
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
+inline float Dot(const Vec3& a, const Vec3& b) {
+    return glm::dot(a, b);
+}
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return glm::cross(a, b);
+}
 // Unit vector, or zero for vectors shorter than 1e-5 (never NaN).
 Vec3 Normalized(const Vec3& v);
 Vec2 Normalized(const Vec2& v);
@@ -94,7 +118,9 @@ Vec3 Slerp(const Vec3& a, const Vec3& b, float t);
 Quat AngleAxis(float degrees, const Vec3& axis);
 // Euler angles in degrees, applied z, then x, then y (yaw outermost).
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 // Inverse of Euler, each angle in [0, 360).
 Vec3 EulerAngles(const Quat& q);
 // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
@@ -106,7 +132,9 @@ Quat Lerp(const Quat& a, const Quat& b, float t);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float Angle(const Quat& a, const Quat& b);
 Quat Inverse(const Quat& q);
-inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
+inline Vec3 Rotate(const Quat& q, const Vec3& v) {
+    return q * v;
+}
 
 // Transform matrices from position, rotation and scale.
 Mat4 Compose(const Vec3& position, const Quat& rotation, const Vec3& scale);

@@ -10,7 +10,9 @@ Object::Object(std::string name_) : name(std::move(name_)), transform_(*this) {}
 
 Object::~Object() = default;
 
-void Object::SetLayer(int layer) { layer_ = layer; }
+void Object::SetLayer(int layer) {
+    layer_ = layer;
+}
 
 void Object::SetLayerRecursively(int layer) {
     layer_ = layer;
@@ -31,7 +33,9 @@ void Object::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
-void Object::OnParentChanged() { RefreshActiveInHierarchy(); }
+void Object::OnParentChanged() {
+    RefreshActiveInHierarchy();
+}
 
 void Object::RefreshActiveInHierarchy() {
     Transform* parent = transform_.Parent();

@@ -25,15 +25,21 @@ void Random::Seed(uint64_t seed) {
     NextPcg();
 }
 
-uint64_t Random::CurrentSeed() { return seedValue; }
-uint32_t Random::Next() { return NextPcg(); }
+uint64_t Random::CurrentSeed() {
+    return seedValue;
+}
+uint32_t Random::Next() {
+    return NextPcg();
+}
 
 float Random::Value() {
     // 24 random bits over 2^24 - 1 steps reaches both 0 and 1 exactly.
     return static_cast<float>(NextPcg() >> 8) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -75,7 +81,9 @@ Quat Random::Rotation() {
     return glm::normalize(Quat(s2 * std::cos(u3), s1 * std::sin(u2), s1 * std::cos(u2), s2 * std::sin(u3)));
 }
 
-Random::State Random::Save() { return {pcgState, pcgInc}; }
+Random::State Random::Save() {
+    return {pcgState, pcgInc};
+}
 void Random::Restore(State s) {
     pcgState = s.state;
     pcgInc = s.inc;

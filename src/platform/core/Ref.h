@@ -57,8 +57,8 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& other) : index_(other.RawIndex()), generation_(other.RawGeneration()) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+        : index_(other.RawIndex()), generation_(other.RawGeneration()) {}
 
     // The target, or null once it was destroyed.
     T* Get() const {

@@ -65,7 +65,8 @@ Object& Scene::Instantiate(const Object& prototype, Object* parent) {
     return InstantiateAt(prototype, parent, nullptr, nullptr);
 }
 
-Object& Scene::Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation, Object* parent) {
+Object& Scene::Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation,
+                           Object* parent) {
     return InstantiateAt(prototype, parent, &position, &rotation);
 }
 
@@ -73,7 +74,8 @@ Object& Scene::AdoptCopy(void* context, std::unique_ptr<Object> fresh, Object* p
     return static_cast<Scene*>(context)->AddObject(std::move(fresh), parent);
 }
 
-Object& Scene::InstantiateAt(const Object& prototype, Object* parent, const Vec3* position, const Quat* rotation) {
+Object& Scene::InstantiateAt(const Object& prototype, Object* parent, const Vec3* position,
+                             const Quat* rotation) {
     TreeRemap remap;
     Object& root = Object::CopyTree(prototype, parent, &Scene::AdoptCopy, this, remap);
     // Awake must see the final pose.
@@ -86,7 +88,8 @@ Object& Scene::InstantiateAt(const Object& prototype, Object* parent, const Vec3
 std::vector<Object*> Scene::InstantiateAll(const std::vector<const Object*>& prototypes) {
     TreeRemap remap;
     std::vector<Object*> roots;
-    for (const Object* p : prototypes) roots.push_back(&Object::CopyTree(*p, nullptr, &Scene::AdoptCopy, this, remap));
+    for (const Object* p : prototypes)
+        roots.push_back(&Object::CopyTree(*p, nullptr, &Scene::AdoptCopy, this, remap));
     remap.Apply();
     std::vector<Ref<Object>> refs(roots.begin(), roots.end());
     for (Ref<Object>& r : refs)
@@ -246,7 +249,8 @@ void Scene::FlushDestroyed() {
     lateUpdate_.Compact();
     for (CallList* list : {&update_, &fixedUpdate_, &lateUpdate_}) {
         int kind = list == &update_ ? kUpdate : (list == &fixedUpdate_ ? kFixed : kLate);
-        for (size_t i = 0; i < list->items.size(); ++i) list->items[i]->listIndex_[kind] = static_cast<int32_t>(i);
+        for (size_t i = 0; i < list->items.size(); ++i)
+            list->items[i]->listIndex_[kind] = static_cast<int32_t>(i);
     }
 }
 

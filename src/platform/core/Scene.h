@@ -89,7 +89,8 @@ private:
 
     Object& AddObject(std::unique_ptr<Object> object, Object* parent);
     static Object& AdoptCopy(void* context, std::unique_ptr<Object> fresh, Object* parent);
-    Object& InstantiateAt(const Object& prototype, Object* parent, const Vec3* position, const Quat* rotation);
+    Object& InstantiateAt(const Object& prototype, Object* parent, const Vec3* position,
+                          const Quat* rotation);
     void Register(Object& object);
     void Activate(Object& root);  // Awake/OnEnable for a new subtree
     void ComponentAwake(Component& c);

@@ -3,7 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
-SceneManager::SceneManager() : active_(std::make_unique<Scene>("empty", -1)) { Scene::SetActive(active_.get()); }
+SceneManager::SceneManager() : active_(std::make_unique<Scene>("empty", -1)) {
+    Scene::SetActive(active_.get());
+}
 
 SceneManager::~SceneManager() {
     if (Scene::Active() == active_.get()) Scene::SetActive(nullptr);
@@ -52,7 +54,9 @@ void SceneManager::DestroyAll() {
     Scene::SetActive(active_.get());
 }
 
-Scene& SceneManager::ResetToEmpty(std::string name, int buildIndex) { return Replace(std::move(name), buildIndex); }
+Scene& SceneManager::ResetToEmpty(std::string name, int buildIndex) {
+    return Replace(std::move(name), buildIndex);
+}
 
 bool SceneManager::LoadSceneNow(int buildIndex, std::string* error) {
     pendingLoad_ = -1;

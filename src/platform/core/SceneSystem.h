@@ -7,9 +7,9 @@ class Scene;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
-    virtual void Update() {}       // after every component's Update
-    virtual void FixedStep() {}    // after every component's FixedUpdate, once per physics step
-    virtual void LateUpdate() {}   // after every component's LateUpdate
+    virtual void Update() {}      // after every component's Update
+    virtual void FixedStep() {}   // after every component's FixedUpdate, once per physics step
+    virtual void LateUpdate() {}  // after every component's LateUpdate
     // Called after an object's components were destroyed, before the object is freed.
     virtual void OnObjectDestroyed(class Object&) {}
     Scene* scene = nullptr;

@@ -12,7 +12,9 @@ void Wait::Seconds::await_suspend(Routine::Handle h) const noexcept {
 }
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::Clear() {
     for (uint32_t i = 0; i < routines_.size(); ++i)
@@ -118,7 +120,9 @@ void Scheduler::CancelInvoke(Component& owner, std::string_view operation) {
         if (invokes_[index].op->name == operation) FreeInvoke(index);
 }
 
-bool Scheduler::IsInvoking(const Component& owner) const { return !owner.invokeIds_.empty(); }
+bool Scheduler::IsInvoking(const Component& owner) const {
+    return !owner.invokeIds_.empty();
+}
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view operation) const {
     for (uint32_t index : owner.invokeIds_)
@@ -204,10 +208,18 @@ void Scheduler::File(uint32_t index) {
     RoutineRecord& rec = routines_[index];
     auto& promise = rec.leaf.promise();
     switch (promise.wait) {
-        case WaitKind::Seconds: secondsQueue_.push({promise.until, order_++, index, rec.serial}); break;
-        case WaitKind::NextFrame: nextFrame_.emplace_back(index, rec.serial); break;
-        case WaitKind::FixedStep: fixedStep_.emplace_back(index, rec.serial); break;
-        default: assert(false && "routine suspended without a wait"); break;
+        case WaitKind::Seconds:
+            secondsQueue_.push({promise.until, order_++, index, rec.serial});
+            break;
+        case WaitKind::NextFrame:
+            nextFrame_.emplace_back(index, rec.serial);
+            break;
+        case WaitKind::FixedStep:
+            fixedStep_.emplace_back(index, rec.serial);
+            break;
+        default:
+            assert(false && "routine suspended without a wait");
+            break;
     }
 }
 

@@ -38,8 +38,8 @@ public:
     int RunningRoutines(const Component& owner) const;
 
     // Frame steps, called by the engine.
-    void RunDue();         // invokes and routines whose wait is over
-    void RunFixedStep();   // routines waiting for a physics step
+    void RunDue();        // invokes and routines whose wait is over
+    void RunFixedStep();  // routines waiting for a physics step
     // Drops everything owned by a component that is going away.
     void OwnerDestroyed(Component& owner);
 
@@ -52,7 +52,7 @@ private:
         Ref<Component> owner;
         const FieldTableBase::OperationEntry* op = nullptr;
         double time = 0;
-        double period = -1;  // < 0: once
+        double period = -1;   // < 0: once
         uint32_t serial = 0;  // 0: free
     };
     struct RoutineRecord {

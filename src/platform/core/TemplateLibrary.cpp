@@ -58,4 +58,6 @@ void TemplateLibrary::Add(const std::string& name, std::unique_ptr<Prototype> pr
     templates_[name] = std::move(prototype);
 }
 
-void TemplateLibrary::Clear() { templates_.clear(); }
+void TemplateLibrary::Clear() {
+    templates_.clear();
+}

@@ -68,7 +68,9 @@ const Mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
 void Transform::SetPosition(const Vec3& p) {
     if (parent_)
@@ -91,13 +93,17 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
         SetLocalPositionAndRotation(p, q);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
 }
 
-Vec3 Transform::TransformVector(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 0.0f)); }
+Vec3 Transform::TransformVector(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 0.0f));
+}
 
 Vec3 Transform::InverseTransformVector(const Vec3& world) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 0.0f));

@@ -1,6 +1,8 @@
 #include "platform/input/Input.h"
 
-bool Input::GetKey(Key key) { return current_[static_cast<size_t>(key)] != 0; }
+bool Input::GetKey(Key key) {
+    return current_[static_cast<size_t>(key)] != 0;
+}
 
 bool Input::GetKeyDown(Key key) {
     size_t i = static_cast<size_t>(key);

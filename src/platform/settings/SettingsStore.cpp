@@ -78,12 +78,15 @@ SettingsStore& SettingsStore::Current() {
     return *current;
 }
 
-void SettingsStore::SetCurrent(SettingsStore* store) { current = store; }
+void SettingsStore::SetCurrent(SettingsStore* store) {
+    current = store;
+}
 
 std::string SettingsStore::DefaultFolder() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/')
         return (fs::path(xdg) / "frontline").string();
-    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".config" / "frontline").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".config" / "frontline").string();
     return {};
 }
 
@@ -118,11 +121,14 @@ void SettingsStore::Load() {
     }
     std::string aside = file_ + ".bad";
     fs::rename(file_, aside, ec);
-    Log::Warning("settings: ", file_, " is unreadable or corrupt; moved it to ", aside, " and using defaults");
+    Log::Warning("settings: ", file_, " is unreadable or corrupt; moved it to ", aside,
+                 " and using defaults");
     if (ec) Log::Warning("settings: could not move it aside: ", ec.message());
 }
 
-void SettingsStore::Touch() { dirty_ = true; }
+void SettingsStore::Touch() {
+    dirty_ = true;
+}
 
 int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
@@ -157,7 +163,9 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
     values_[key] = value;
     Touch();
 }
-bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool SettingsStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 void SettingsStore::DeleteKey(const std::string& key) {
     if (values_.erase(key)) Touch();
 }

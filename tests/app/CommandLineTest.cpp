@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+TEST(CommandLineTest, BadArgumentsAreClearErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"--seconds", "abc"}, "--seconds: \"abc\" is not a number of seconds"},
+        {{"--seconds"}, "--seconds needs a number"},
+        {{"--seconds", "-5"}, "is not a number of seconds"},
+        {{"--level"}, "--level needs a level name"},
+        {{"--level", "--headless"}, "--level needs a level name"},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--bots", "30"}, ""},
+        {{"--bots", "30:x"}, "--bots: \"30:x\" is not A:B"},
+        {{"--bots", "a:b"}, "is not A:B"},
+        {{"--seed", "1.5"}, "--seed: \"1.5\" is not a whole number"},
+        {{"--speed", "fast"}, "--speed: \"fast\""},
+        {{"--speed", "0"}, "--speed: \"0\""},
+        {{"--victory-points", "0"}, "is not a positive whole number"},
+        {{"--frames", "10"}, "--frames only goes with --screenshot"},
+        {{"--headless", "--screenshot", "x.png"}, "needs a window"},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = ParseCommandLine(c.args);
+        if (*c.expected == 0)
+            EXPECT_EQ(r.error, "") << c.args[0];
+        else
+            EXPECT_NE(r.error.find(c.expected), std::string::npos) << "got: " << r.error;
+    }
+}
+
+TEST(CommandLineTest, MatchOptionsAndRunFlags) {
+    ParseResult r = ParseCommandLine({"--headless",    "--level",      "valley",    "--seconds",
+                                      "600",           "--seed",       "7",         "--bots",
+                                      "12:8",          "--spawn-time", "5",         "--victory-points",
+                                      "150",           "--reverse",    "--assault", "--night",
+                                      "--no-vehicles", "--speed",      "max",       "--events",
+                                      "e.jsonl"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.level, "valley");
+    EXPECT_DOUBLE_EQ(*o.seconds, 600.0);
+    EXPECT_EQ(*o.seed, 7u);
+    EXPECT_EQ(*o.team0Bots, 12);
+    EXPECT_EQ(*o.team1Bots, 8);
+    EXPECT_FLOAT_EQ(*o.spawnTime, 5.0f);
+    EXPECT_EQ(*o.victoryPoints, 150);
+    EXPECT_TRUE(o.reverse && o.assault && o.night && o.noVehicles);
+    EXPECT_EQ(o.speed, 0.0);
+    EXPECT_EQ(o.events, "e.jsonl");
+    // A single count is a total split between the teams.
+    ParseResult odd = ParseCommandLine({"--bots", "61"});
+    EXPECT_EQ(*odd.options.team0Bots, 31);
+    EXPECT_EQ(*odd.options.team1Bots, 30);
+}
