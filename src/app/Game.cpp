@@ -9,10 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
-void RegisterAllTypes() {
-    RegisterGameTypes();
-}
-
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
 Game::~Game() {

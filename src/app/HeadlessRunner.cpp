@@ -24,8 +24,9 @@ int RunHeadless(Game& game, int levelIndex) {
         }
     }
     std::string error;
-    if (!engine.scenes.LoadSceneNow(levelIndex, &error)) {
-        std::fprintf(stderr, "frontline: %s\n", error.c_str());
+    if (!engine.scenes.LoadSceneNow(levelIndex, &error) || !engine.ContentError().empty()) {
+        std::fprintf(stderr, "frontline: %s\n",
+                     error.empty() ? engine.ContentError().c_str() : error.c_str());
         return 2;
     }
     const double seconds = o.seconds.value_or(60.0);
@@ -37,8 +38,10 @@ int RunHeadless(Game& game, int levelIndex) {
         Input::BeginFrame();
         engine.Step(kFrame);
         ++frames;
-        if (!engine.scenes.LastError().empty()) {
-            std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
+        const std::string& failure =
+            engine.scenes.LastError().empty() ? engine.ContentError() : engine.scenes.LastError();
+        if (!failure.empty()) {
+            std::fprintf(stderr, "frontline: %s\n", failure.c_str());
             return 2;
         }
         if (o.speed > 0) {

@@ -1,6 +1,10 @@
 #include "match/GameTypes.h"
 #include "weapons/DecalManager.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponManager.h"
 
 void RegisterWeaponTypes() {
     TypeRegistry::Register<DecalManager>();
+    TypeRegistry::Register<WeaponManager>();
+    TypeRegistry::Register<Weapon>();
 }

@@ -1,0 +1,7 @@
+#include "platform/render/RenderTypes.h"
+
+#include "platform/render/MeshRenderer.h"
+
+void RegisterRenderTypes() {
+    TypeRegistry::Register<MeshRenderer>();
+}
