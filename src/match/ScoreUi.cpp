@@ -39,6 +39,8 @@ int ScoreUi::VictoryPoints() const {
 void ScoreUi::AddScore(int blue, int red) {
     ScoreUi* s = instance;
     if (!s) return;
+    s->blueKills += blue;
+    s->redKills += red;
     s->blueScore += blue * ScoreMultiplier(s->blueFlags);
     s->redScore += red * ScoreMultiplier(s->redFlags);
     if (blue > 0) s->bluePulse.Start();

@@ -22,6 +22,7 @@ public:
 
     int blueScore = 0, redScore = 0;
     int blueFlags = 0, redFlags = 0;
+    int blueKills = 0, redKills = 0;  // soldiers of the other team killed
     Rgba blue{0, 0.35f, 1, 1};
     Rgba red{1, 0.15f, 0.1f, 1};
     _Action bluePulse{PULSE_TIME};
