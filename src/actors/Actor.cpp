@@ -204,11 +204,6 @@ void Actor::ApplyRecoil(const Vec3& impulse) {
     if (ActorController* c = controller.Get()) c->ApplyRecoil(impulse);
 }
 
-// ---- weapons ---------------------------------------------------------------
-
-void Actor::SpawnLoadoutWeapons() {}
-void Actor::DropWeapon(Weapon*) {}
-
 // ---- frame -----------------------------------------------------------------
 
 void Actor::Update() {
@@ -217,6 +212,7 @@ void Actor::Update() {
         float r = hurtAction.Ratio();
         ik->weight = r < 0.2f ? 1.0f - 2.5f * r : 0.5f + 0.625f * (r - 0.2f);
     }
+    if (activeWeapon) UpdateWeapon();
     balance = std::min(balance + BALANCE_GAIN_PER_SECOND * Time::deltaTime, 100.0f);
 }
 

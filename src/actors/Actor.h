@@ -110,9 +110,28 @@ public:
     // Falling over.
     void FallOver();
 
-    // Weapons.
+    // Weapons and ammunition (slots 0 primary, 1 secondary, 2-4 gear).
     void SpawnLoadoutWeapons();
+    void SpawnWeapon(const std::optional<WeaponManager::WeaponEntry>& entry, int slotNumber);
+    void SwitchToFirstAvailableWeapon();
+    void SwitchWeapon(int slot);
+    void NextWeapon();
+    void PreviousWeapon();
+    void Unholster(Weapon* weapon);
+    void HolsterActiveWeapon();
     void DropWeapon(Weapon* weapon);
+    bool HasWeaponInSlot(int i) const;
+    bool HasUnholsteredWeapon() const;
+    bool IsAiming() const { return aiming; }
+    Vec3 WeaponMuzzlePosition();
+    int RemainingSpareAmmoFor(const Weapon* weapon) const;
+    int RemoveSpareAmmo(int howmuch, int slot);
+    void AmmoChanged();
+    void ResupplyAmmo();
+    void Reweard_AddAmmo();
+    void ResupplyAmmo_Reward();
+    void UpdateAmmoUi();
+    void UpdateWeapon();
 
     // Emotes.
     void EmoteHail() { Emote("hail"); }
@@ -131,6 +150,8 @@ protected:
 
 private:
     void Emote(const char* trigger);
+    bool CanSwitchWeapons() const;
+    void Resupply(int roundsPerResupply);
     std::string lastEmote_;
 };
 

@@ -22,3 +22,8 @@ void IngameUi::SetFlagIndicator(float amount, int owner) {
 void IngameUi::HideFlagIndicator() {
     flagIndicatorVisible = false;
 }
+void IngameUi::SetAmmoText(int current, int spare) {
+    shownAmmo = current;
+    shownSpareAmmo = spare;
+}
+void IngameUi::Resupply() {}

@@ -16,6 +16,8 @@ public:
     void ShowFlagIndicator();
     void SetFlagIndicator(float amount, int owner);
     void HideFlagIndicator();
+    void SetAmmoText(int current, int spare);
+    void Resupply();
 
     // What the HUD shows now (read by tests and debug views).
     float shownHealth = 100;
@@ -23,6 +25,7 @@ public:
     bool flagIndicatorVisible = false;
     float flagAmount = 0;
     int flagOwner = -1;
+    int shownAmmo = 0, shownSpareAmmo = 0;
 
 protected:
     void Awake() override { instance = this; }

@@ -6,5 +6,10 @@ class Seat : public Component {
     FRONTLINE_COMPONENT(Seat, Component)
 public:
     bool enclosed = false;  // occupants refuse non-piercing damage
-    static void DeclareFields(FieldTable<Seat>& f) { f.Add("enclosed", &Seat::enclosed); }
+    bool allowHandWeapons = false;
+    bool CanUseWeapon() const { return allowHandWeapons; }
+    bool HasMountedWeapon() const { return false; }
+    static void DeclareFields(FieldTable<Seat>& f) {
+        f.Add("enclosed", &Seat::enclosed).Add("allowHandWeapons", &Seat::allowHandWeapons);
+    }
 };

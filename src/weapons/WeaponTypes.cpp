@@ -1,5 +1,6 @@
 #include "match/GameTypes.h"
 #include "weapons/DecalManager.h"
+#include "weapons/Projectile.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
 
@@ -7,4 +8,5 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<DecalManager>();
     TypeRegistry::Register<WeaponManager>();
     TypeRegistry::Register<Weapon>();
+    TypeRegistry::Register<Projectile>();
 }
