@@ -1,6 +1,7 @@
 #include "ai/AiActorController.h"
 
 #include "actors/Actor.h"
+#include "ai/AiParameters.h"
 #include "ai/Squad.h"
 #include "match/ActorManager.h"
 #include "match/SpawnPoint.h"
@@ -11,7 +12,9 @@ void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
     f.Operation("EmoteHailLeader", &AiActorController::EmoteHailLeader);
 }
 
-void AiActorController::SetupParameters() {}
+void AiActorController::SetupParameters() {
+    AiParameters::SetupParameters();
+}
 
 Vec3 AiActorController::FacingDirection() {
     return actor ? actor->transform().Forward() : math::FORWARD;
@@ -63,4 +66,9 @@ void AiActorController::Die() {
         squad.reset();
     }
     StopAllRoutines();
+}
+
+void AiActorController::MarkTakingFireFrom(const Vec3& direction) {
+    takingFireDirection = direction;
+    takingFireAction.Start();
 }

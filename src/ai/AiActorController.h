@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "actors/ActorController.h"
+#include "match/util/Action.h"
 
 class Squad;
 
@@ -19,6 +20,11 @@ public:
     bool squadLeader = false;  // plays the move-order and halt gestures
 
     void AssignedToSquad(std::shared_ptr<Squad> newSquad);
+    // A shot passed close: the direction points back toward the shooter.
+    void MarkTakingFireFrom(const Vec3& direction);
+    bool IsTakingFire() const { return !takingFireAction.TrueDone(); }
+    _Action takingFireAction{3.0f};
+    Vec3 takingFireDirection{0, 0, 0};
     void EmoteHailLeader();
     bool IsSquadLeader() const;
     bool InSquad() const { return squad != nullptr; }

@@ -4,6 +4,7 @@
 
 #include "actors/Actor.h"
 #include "ai/AiActorController.h"
+#include "ai/AiParameters.h"
 #include "ai/Squad.h"
 #include "match/SpawnPoint.h"
 #include "platform/core/Engine.h"
@@ -173,6 +174,46 @@ SpawnPoint* ActorManager::ClosestSpawnPoint(const Vec3& position) {
 
 SpawnPoint* ActorManager::RandomEnemySpawnPoint(int team) {
     return RotatedScan([team](SpawnPoint& p) { return p.owner != team; });
+}
+
+// ---- explosions and incoming fire ------------------------------------------
+
+bool ActorManager::Explode(const Vec3& point, const ExplodingProjectile::ExplosionConfiguration& c) {
+    bool hit = false;
+    for (Actor* a : ActorsInRange(point, c.balanceRange)) {
+        Vec3 center = a->CenterPosition();
+        float r = math::Distance(center, point);
+        float damageFactor = c.damageFalloff.Evaluate(math::Clamp01(r / c.damageRange));
+        float balanceFactor = c.balanceFalloff.Evaluate(math::Clamp01(r / c.balanceRange));
+        Vec3 dir = r > 0.00001f ? (center - point) / r : Vec3(0.0f);
+        if (a->dead) {
+            a->ApplyRigidbodyForce(dir * c.force * balanceFactor);
+            continue;
+        }
+        a->Damage(damageFactor * c.damage, balanceFactor * c.balanceDamage, false, center, dir,
+                  dir * c.force * balanceFactor);
+        hit = true;  // counted on the call: an enclosed occupant refuses but still counts
+    }
+    if (instance) {
+        std::vector<Ref<Vehicle>> vehicles = instance->vehicles;  // the blast may destroy some
+        for (const Ref<Vehicle>& ref : vehicles) {
+            Vehicle* v = ref.Get();
+            if (!v) continue;
+            float r = math::Distance(v->transform().Position(), point);
+            if (r < c.damageRange) {
+                v->Damage(c.damageFalloff.Evaluate(math::Clamp01(r / c.damageRange)) * c.damage);
+                hit = true;
+            }
+        }
+    }
+    return hit;
+}
+
+void ActorManager::RegisterProjectile(Projectile*) {}
+
+Routine ActorManager::MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration) {
+    co_await Wait::Seconds(duration + AiParameters::PARAMETERS().TAKING_FIRE_REACTION_TIME);
+    if (AiActorController* brain = ai.Get()) brain->MarkTakingFireFrom(direction);
 }
 
 // ---- match -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "match/ActorGrid.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneManager.h"
+#include "weapons/ExplodingProjectile.h"
 
 class Actor;
 class AiActorController;
@@ -58,6 +59,11 @@ public:
     static bool HasSpawnPoint(int team);
     static SpawnPoint* ClosestSpawnPoint(const Vec3& position);
     static SpawnPoint* RandomEnemySpawnPoint(int team);
+
+    // Explosions and incoming fire.
+    static bool Explode(const Vec3& point, const ExplodingProjectile::ExplosionConfiguration& configuration);
+    static void RegisterProjectile(Projectile* projectile);
+    Routine MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration);
 
     // Match.
     void StartGame();

@@ -1,5 +1,6 @@
 #include "match/GameTypes.h"
 #include "weapons/DecalManager.h"
+#include "weapons/ExplodingProjectile.h"
 #include "weapons/Projectile.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
@@ -9,4 +10,5 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<WeaponManager>();
     TypeRegistry::Register<Weapon>();
     TypeRegistry::Register<Projectile>();
+    TypeRegistry::Register<ExplodingProjectile>();
 }
