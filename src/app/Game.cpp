@@ -8,8 +8,14 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/ui/WidgetTypes.h"
 
-void RegisterAllTypes() { RegisterGameTypes(); }
+void RegisterAllTypes() {
+    RegisterAudioTypes();
+    RegisterWidgetTypes();
+    RegisterGameTypes();
+}
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
