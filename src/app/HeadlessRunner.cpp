@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -8,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;  // s; fixed so a run is repeatable
@@ -24,17 +27,30 @@ int RunHeadless(Game& game, int levelIndex) {
         }
     }
     std::string error;
+    // A script plays a person at the controls: timed keys, mouse and touches.
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty()) {
+        script = InputScript::Load(o.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "frontline: %s\n", error.c_str());
+            return 2;
+        }
+        Input::SetHasPlayer(true);
+    }
     if (!engine.scenes.LoadSceneNow(levelIndex, &error)) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
         return 2;
     }
     const double seconds = o.seconds.value_or(60.0);
     const double start = Time::timeD;
+    const double unscaledStart = Time::unscaledTimeD;
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
     long frames = 0;
     while (Time::timeD - start < seconds - 1e-9) {
-        Input::BeginFrame();
+        if (script) script->Play(Time::unscaledTimeD - unscaledStart, frames);
+        Input::BeginFrame(kFrame);
+        Ui::ProcessInput();
         engine.Step(kFrame);
         ++frames;
         if (!engine.scenes.LastError().empty()) {

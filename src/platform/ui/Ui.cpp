@@ -209,7 +209,8 @@ void MouseButtons() {
 
 void Hover() {
     State& s = S();
-    if (Input::TouchDevicePresent()) return;  // no hovering on a touch screen
+    // No hovering on a touch screen, nor with nobody at the controls.
+    if (Input::TouchDevicePresent() || !Input::HasPlayer()) return;
     Vec2 p = Input::MousePosition();
     Object* now = FindHandler(HitAt(p), POINTER_HOVER);
     if (now == s.hovered.Get()) return;

@@ -1,0 +1,5 @@
+#include "ui/IntroSkip.h"
+
+#include "platform/core/Engine.h"
+
+void IntroSkip::Start() { Engine::Current().scenes.LoadScene(nextBuildIndex); }
