@@ -5,10 +5,10 @@
 #include "match/ActorManager.h"
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/ui/WidgetTypes.h"
 
 void RegisterAllTypes() {

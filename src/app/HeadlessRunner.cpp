@@ -1,8 +1,8 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "platform/core/EventLog.h"

@@ -2,4 +2,6 @@
 
 #include "platform/core/Engine.h"
 
-void IntroSkip::Start() { Engine::Current().scenes.LoadScene(nextBuildIndex); }
+void IntroSkip::Start() {
+    Engine::Current().scenes.LoadScene(nextBuildIndex);
+}

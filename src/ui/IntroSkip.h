@@ -8,7 +8,9 @@ public:
     static constexpr int MENU_BUILD_INDEX = 1;
     int nextBuildIndex = MENU_BUILD_INDEX;
 
-    static void DeclareFields(FieldTable<IntroSkip>& f) { f.Add("nextBuildIndex", &IntroSkip::nextBuildIndex); }
+    static void DeclareFields(FieldTable<IntroSkip>& f) {
+        f.Add("nextBuildIndex", &IntroSkip::nextBuildIndex);
+    }
 
 protected:
     void Start() override;

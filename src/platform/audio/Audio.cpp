@@ -43,16 +43,24 @@ void UpdateOneShots(float frameSeconds) {
 }
 }  // namespace audio_internal
 
-AudioOutput Audio::Open(AudioOutput preferred) { return audiodev::Open(preferred); }
+AudioOutput Audio::Open(AudioOutput preferred) {
+    return audiodev::Open(preferred);
+}
 
 void Audio::Close() {
     OneShots().clear();
     audiodev::Close();
 }
 
-AudioOutput Audio::Output() { return audiodev::Output(); }
-const std::string& Audio::DeviceName() { return audiodev::Name(); }
-int Audio::ActiveVoices() { return audiodev::ActiveVoices(); }
+AudioOutput Audio::Output() {
+    return audiodev::Output();
+}
+const std::string& Audio::DeviceName() {
+    return audiodev::Name();
+}
+int Audio::ActiveVoices() {
+    return audiodev::ActiveVoices();
+}
 
 void Audio::PlayClipAtPoint(const AudioClip* clip, Vec3 position, float volume) {
     if (!clip) return;
@@ -62,9 +70,13 @@ void Audio::PlayClipAtPoint(const AudioClip* clip, Vec3 position, float volume) 
     audio_internal::StartOneShot(*clip, position, s);
 }
 
-bool Audio::RenderLoopback(float* out, int frames) { return audiodev::Render(out, frames); }
+bool Audio::RenderLoopback(float* out, int frames) {
+    return audiodev::Render(out, frames);
+}
 
-float EffectivePitch(const SpatialSettings& s) { return std::max(0.0f, s.pitch) * AudioMixer::Main().Pitch(s.group); }
+float EffectivePitch(const SpatialSettings& s) {
+    return std::max(0.0f, s.pitch) * AudioMixer::Main().Pitch(s.group);
+}
 
 VoiceParams Spatialize(Vec3 world, const SpatialSettings& s) {
     VoiceParams p;

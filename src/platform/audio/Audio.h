@@ -10,9 +10,9 @@
 class AudioClip;
 
 enum class AudioOutput : uint8_t {
-    Silent,    // no OpenAL at all
-    Device,    // the system's default output
-    Loopback   // a mix with no device, rendered only on request (tests)
+    Silent,   // no OpenAL at all
+    Device,   // the system's default output
+    Loopback  // a mix with no device, rendered only on request (tests)
 };
 
 class Audio {

@@ -37,7 +37,8 @@ public:
     float Length() const { return static_cast<float>(samples_.size()) / SAMPLE_RATE; }  // s
     const std::vector<int16_t>& Samples() const { return samples_; }
 
-    AudioClip(std::string name, std::vector<int16_t> samples) : name_(std::move(name)), samples_(std::move(samples)) {}
+    AudioClip(std::string name, std::vector<int16_t> samples)
+        : name_(std::move(name)), samples_(std::move(samples)) {}
 
 private:
     std::string name_;

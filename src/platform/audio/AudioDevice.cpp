@@ -73,13 +73,19 @@ bool OpenDefault(Device& d) {
 
 bool OpenLoopback(Device& d) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     d.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !d.render) return false;
     d.device = open(nullptr);
     if (!d.device) return false;
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, AudioClip::SAMPLE_RATE, 0};
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      AudioClip::SAMPLE_RATE,
+                      0};
     d.context = alcCreateContext(d.device, attrs);
     if (!d.context || !alcMakeContextCurrent(d.context)) {
         if (d.context) alcDestroyContext(d.context);
@@ -209,10 +215,15 @@ void Close() {
     d = Device{};
 }
 
-AudioOutput Output() { return D().output; }
-const std::string& Name() { return D().name; }
+AudioOutput Output() {
+    return D().output;
+}
+const std::string& Name() {
+    return D().name;
+}
 
-uint64_t Play(const AudioClip& clip, bool loop, float offsetSeconds, const VoiceParams& params, bool oneShot) {
+uint64_t Play(const AudioClip& clip, bool loop, float offsetSeconds, const VoiceParams& params,
+              bool oneShot) {
     Device& d = D();
     if (d.output == AudioOutput::Silent) return 0;
     ALuint buffer = BufferFor(d, clip);
@@ -249,7 +260,9 @@ void Stop(uint64_t voice) {
     if (Voice* v = Lookup(voice)) Free(*v);
 }
 
-bool Alive(uint64_t voice) { return Lookup(voice) != nullptr; }
+bool Alive(uint64_t voice) {
+    return Lookup(voice) != nullptr;
+}
 
 void SetListenerGain(float gain) {
     if (D().output != AudioOutput::Silent) alListenerf(AL_GAIN, std::max(0.0f, gain));

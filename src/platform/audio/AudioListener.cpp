@@ -22,7 +22,9 @@ AudioListener* AudioListener::Active() {
     return stack.empty() ? nullptr : stack.back().Get();
 }
 
-void AudioListener::OnEnable() { Stack().emplace_back(this); }
+void AudioListener::OnEnable() {
+    Stack().emplace_back(this);
+}
 
 void AudioListener::OnDisable() {
     std::erase_if(Stack(), [this](const Ref<AudioListener>& r) { return !r || r.Get() == this; });

@@ -26,10 +26,14 @@ AudioMixer Fallback() {
 }
 
 bool ReadParameter(const std::string& s, AudioMixer::Parameter& out) {
-    if (s == "volume") out = AudioMixer::Parameter::Volume;
-    else if (s == "pitch") out = AudioMixer::Parameter::Pitch;
-    else if (s == "lowpass") out = AudioMixer::Parameter::Lowpass;
-    else return false;
+    if (s == "volume")
+        out = AudioMixer::Parameter::Volume;
+    else if (s == "pitch")
+        out = AudioMixer::Parameter::Pitch;
+    else if (s == "lowpass")
+        out = AudioMixer::Parameter::Lowpass;
+    else
+        return false;
     return true;
 }
 }  // namespace
@@ -50,7 +54,8 @@ AudioMixer& AudioMixer::Main() {
     return mixer;
 }
 
-std::optional<AudioMixer> AudioMixer::Parse(std::string_view text, const std::string& file, std::string& error) {
+std::optional<AudioMixer> AudioMixer::Parse(std::string_view text, const std::string& file,
+                                            std::string& error) {
     AudioMixer m;
     try {
         json root = json::parse(text.begin(), text.end());
@@ -59,7 +64,8 @@ std::optional<AudioMixer> AudioMixer::Parse(std::string_view text, const std::st
             group.name = g.at("name").get<std::string>();
             if (g.contains("parent")) {
                 group.parent = m.FindGroup(g["parent"].get<std::string>());
-                if (group.parent < 0) throw std::runtime_error("group \"" + group.name + "\": its parent comes first");
+                if (group.parent < 0)
+                    throw std::runtime_error("group \"" + group.name + "\": its parent comes first");
             }
             m.groups_.push_back(group);
         }
@@ -75,7 +81,8 @@ std::optional<AudioMixer> AudioMixer::Parse(std::string_view text, const std::st
                 x.group = m.FindGroup(e.at("group").get<std::string>());
                 if (x.group < 0) throw std::runtime_error("exposed \"" + x.name + "\": unknown group");
                 if (!ReadParameter(e.at("parameter").get<std::string>(), x.parameter))
-                    throw std::runtime_error("exposed \"" + x.name + "\": parameters are volume, pitch, lowpass");
+                    throw std::runtime_error("exposed \"" + x.name +
+                                             "\": parameters are volume, pitch, lowpass");
                 m.exposed_.push_back(x);
             }
         if (root.contains("snapshots"))
@@ -86,7 +93,9 @@ std::optional<AudioMixer> AudioMixer::Parse(std::string_view text, const std::st
                 if (s.contains("groups"))
                     for (auto it = s["groups"].begin(); it != s["groups"].end(); ++it) {
                         int g = m.FindGroup(it.key());
-                        if (g < 0) throw std::runtime_error("snapshot \"" + snap.name + "\": unknown group " + it.key());
+                        if (g < 0)
+                            throw std::runtime_error("snapshot \"" + snap.name + "\": unknown group " +
+                                                     it.key());
                         Values& v = snap.values[static_cast<size_t>(g)];
                         v.volume = it.value().value("volume", 0.0f);
                         v.pitch = it.value().value("pitch", 1.0f);
@@ -95,7 +104,8 @@ std::optional<AudioMixer> AudioMixer::Parse(std::string_view text, const std::st
                 m.snapshots_.push_back(std::move(snap));
             }
         if (m.snapshots_.empty()) m.snapshots_.push_back({"Default", std::vector<Values>(m.groups_.size())});
-        int start = root.contains("startSnapshot") ? m.FindSnapshot(root["startSnapshot"].get<std::string>()) : 0;
+        int start =
+            root.contains("startSnapshot") ? m.FindSnapshot(root["startSnapshot"].get<std::string>()) : 0;
         if (start < 0) throw std::runtime_error("unknown start snapshot");
         m.to_ = start;
         m.from_ = m.snapshots_[static_cast<size_t>(start)].values;
@@ -151,8 +161,9 @@ const std::string& AudioMixer::GroupName(int group) const {
 }
 
 const std::string& AudioMixer::SnapshotName(int snapshot) const {
-    return snapshot >= 0 && snapshot < static_cast<int>(snapshots_.size()) ? snapshots_[static_cast<size_t>(snapshot)].name
-                                                                             : kNone;
+    return snapshot >= 0 && snapshot < static_cast<int>(snapshots_.size())
+               ? snapshots_[static_cast<size_t>(snapshot)].name
+               : kNone;
 }
 
 void AudioMixer::TransitionTo(int snapshot, float seconds) {
@@ -176,8 +187,10 @@ float AudioMixer::SnapshotValue(int group, Parameter p) const {
     double t = duration_ > 0 ? (Time::unscaledTimeD - start_) / duration_ : 1.0;
     float k = static_cast<float>(std::clamp(t, 0.0, 1.0));
     switch (p) {
-        case Parameter::Volume: return a.volume + (b.volume - a.volume) * k;
-        case Parameter::Pitch: return a.pitch + (b.pitch - a.pitch) * k;
+        case Parameter::Volume:
+            return a.volume + (b.volume - a.volume) * k;
+        case Parameter::Pitch:
+            return a.pitch + (b.pitch - a.pitch) * k;
         case Parameter::Lowpass:
             // Cutoffs blend in octaves, as the ear hears them.
             return std::exp2(std::log2(a.lowpass) + (std::log2(b.lowpass) - std::log2(a.lowpass)) * k);
@@ -202,7 +215,8 @@ float AudioMixer::Gain(int group) const {
 float AudioMixer::Pitch(int group) const {
     if (group < 0 || group >= GroupCount()) group = defaultGroup_;
     float pitch = 1;
-    for (int g = group; g >= 0; g = groups_[static_cast<size_t>(g)].parent) pitch *= std::max(0.0f, Value(g, Parameter::Pitch));
+    for (int g = group; g >= 0; g = groups_[static_cast<size_t>(g)].parent)
+        pitch *= std::max(0.0f, Value(g, Parameter::Pitch));
     return pitch;
 }
 
@@ -214,7 +228,9 @@ float AudioMixer::Lowpass(int group) const {
     return cutoff;
 }
 
-float AudioMixer::DecibelsToGain(float db) { return db <= MIN_DB ? 0.0f : std::pow(10.0f, db / 20.0f); }
+float AudioMixer::DecibelsToGain(float db) {
+    return db <= MIN_DB ? 0.0f : std::pow(10.0f, db / 20.0f);
+}
 
 namespace {
 bool ReadName(const ContentValue& v, std::string& name, ReadContext& ctx, const char* what) {

@@ -17,13 +17,14 @@
 class AudioMixer {
 public:
     enum class Parameter : uint8_t { Volume, Pitch, Lowpass };
-    static constexpr float MIN_DB = -80.0f;        // dB; at or below this a group is silent
+    static constexpr float MIN_DB = -80.0f;       // dB; at or below this a group is silent
     static constexpr float OPEN_LOWPASS = 22000;  // Hz; no filtering
 
     // The game's mixer, read from assets/audio/mixer.json on first use (a
     // lone "Master" group with "volume" and "pitch" exposed when that fails).
     static AudioMixer& Main();
-    static std::optional<AudioMixer> Parse(std::string_view text, const std::string& file, std::string& error);
+    static std::optional<AudioMixer> Parse(std::string_view text, const std::string& file,
+                                           std::string& error);
 
     // Exposed parameters by name; false when no parameter has that name.
     bool SetFloat(std::string_view name, float value);
@@ -41,8 +42,8 @@ public:
     int CurrentSnapshot() const { return to_; }
 
     // What a sound in `group` gets now, down the whole chain.
-    float Gain(int group) const;   // linear
-    float Pitch(int group) const;  // factor
+    float Gain(int group) const;     // linear
+    float Pitch(int group) const;    // factor
     float Lowpass(int group) const;  // Hz
     // One group's own value now (no chain).
     float Value(int group, Parameter p) const;

@@ -57,7 +57,9 @@ void AudioSource::Pause() {
     audiodev::Update(runtime_.voice, p);
 }
 
-void AudioSource::UnPause() { runtime_.paused = false; }
+void AudioSource::UnPause() {
+    runtime_.paused = false;
+}
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || !IsActiveAndEnabled()) return;
@@ -83,9 +85,13 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { audiodev::Stop(runtime_.voice); }
+void AudioSource::OnDestroy() {
+    audiodev::Stop(runtime_.voice);
+}
 
 void AudioSource::LateUpdate() {
     Runtime& r = runtime_;

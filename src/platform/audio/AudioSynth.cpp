@@ -43,22 +43,30 @@ struct HighPass {
     float operator()(float x) { return x - lp(x); }
 };
 
-int Samples(float seconds) { return static_cast<int>(seconds * kRate); }
-float T(int i) { return static_cast<float>(i) / kRate; }
-float Decay(float t, float tau) { return std::exp(-t / tau); }
+int Samples(float seconds) {
+    return static_cast<int>(seconds * kRate);
+}
+float T(int i) {
+    return static_cast<float>(i) / kRate;
+}
+float Decay(float t, float tau) {
+    return std::exp(-t / tau);
+}
 // A short attack avoids clicks at the start of a sound.
-float Attack(float t, float seconds) { return t < seconds ? t / seconds : 1.0f; }
+float Attack(float t, float seconds) {
+    return t < seconds ? t / seconds : 1.0f;
+}
 
 struct Shot {
-    float length = 0.7f;     // s
-    float crack = 0.6f;      // high snap level
-    float body = 1.0f;       // mid noise level
-    float bodyHz = 3000;     // body brightness
-    float bodyTau = 0.05f;   // s
-    float boomHz = 90;       // low thump
+    float length = 0.7f;    // s
+    float crack = 0.6f;     // high snap level
+    float body = 1.0f;      // mid noise level
+    float bodyHz = 3000;    // body brightness
+    float bodyTau = 0.05f;  // s
+    float boomHz = 90;      // low thump
     float boomTau = 0.08f;
     float boom = 0.8f;
-    float tail = 0.3f;       // the room answering
+    float tail = 0.3f;  // the room answering
     float tailTau = 0.25f;
 };
 
@@ -86,7 +94,8 @@ Buffer Burst(const Buffer& shot, float period, float length) {
     Buffer out(static_cast<size_t>(Samples(length)), 0.0f);
     int step = Samples(period);
     for (int start = 0; start < static_cast<int>(out.size()); start += step)
-        for (size_t i = 0; i < shot.size(); ++i) out[(static_cast<size_t>(start) + i) % out.size()] += shot[i] * 0.8f;
+        for (size_t i = 0; i < shot.size(); ++i)
+            out[(static_cast<size_t>(start) + i) % out.size()] += shot[i] * 0.8f;
     return out;
 }
 
@@ -116,7 +125,8 @@ Buffer Loop(Buffer b, float fade) {
     size_t keep = b.size() - static_cast<size_t>(n);
     for (int i = 0; i < n; ++i) {
         float w = static_cast<float>(i) / static_cast<float>(n);
-        b[static_cast<size_t>(i)] = b[static_cast<size_t>(i)] * w + b[keep + static_cast<size_t>(i)] * (1.0f - w);
+        b[static_cast<size_t>(i)] =
+            b[static_cast<size_t>(i)] * w + b[keep + static_cast<size_t>(i)] * (1.0f - w);
     }
     b.resize(keep);
     return b;
@@ -132,7 +142,8 @@ Buffer Engine(std::string_view seed, float hz, float length, float roughness, fl
         float t = T(static_cast<int>(i));
         float v = 0;
         for (size_t h = 0; h < harmonics.size(); ++h)
-            v += harmonics[h] * std::sin(kTau * hz * static_cast<float>(h + 1) * t + 0.7f * static_cast<float>(h));
+            v += harmonics[h] *
+                 std::sin(kTau * hz * static_cast<float>(h + 1) * t + 0.7f * static_cast<float>(h));
         float firing = 0.5f + 0.5f * std::sin(kTau * hz * 0.5f * t);  // cylinder pulses
         v *= 1.0f - roughness + roughness * firing;
         v += hiss(noise()) * noiseLevel;
@@ -163,7 +174,7 @@ Buffer Flyby(std::string_view seed, float length) {
     LowPass band(6000), low(300);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = T(static_cast<int>(i)) / length;  // 0..1
-        band.Set(7000.0f - 5000.0f * t);  // the pitch falls as it passes
+        band.Set(7000.0f - 5000.0f * t);            // the pitch falls as it passes
         float n = noise();
         float env = std::exp(-std::pow((t - 0.35f) / 0.18f, 2.0f));
         out[i] = (band(n) - low(n)) * env * 1.6f;
@@ -248,8 +259,8 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         r["smg_shot"] = [=](std::string_view s) { return Gunshot(s, smg); };
         r["shotgun_shot"] = [=](std::string_view s) { return Gunshot(s, shotgun); };
         r["rocket_shot"] = [=](std::string_view s) {
-            return Mix(Whoosh(s, 1.2f, 6000, 800), Gunshot(s, Shot{0.5f, 0.3f, 0.8f, 1500, 0.06f, 55, 0.1f, 1, 0.2f, 0.2f}),
-                       0.9f, 0.0f);
+            return Mix(Whoosh(s, 1.2f, 6000, 800),
+                       Gunshot(s, Shot{0.5f, 0.3f, 0.8f, 1500, 0.06f, 55, 0.1f, 1, 0.2f, 0.2f}), 0.9f, 0.0f);
         };
         r["rifle_loop"] = [=](std::string_view s) { return Burst(Gunshot(s, rifle), 0.1f, 1.0f); };
         r["smg_loop"] = [=](std::string_view s) { return Burst(Gunshot(s, smg), 0.07f, 0.98f); };
@@ -261,7 +272,9 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         };
         r["explosion"] = [](std::string_view s) { return Explosion(s, 2.6f, 42, 1.0f); };
         r["grenade_explosion"] = [](std::string_view s) { return Explosion(s, 1.6f, 60, 0.6f); };
-        r["engine_car"] = [](std::string_view s) { return Engine(s, 40, 2.0f, 0.6f, 900, 0.25f, {0.6f, 0.35f, 0.2f, 0.1f}); };
+        r["engine_car"] = [](std::string_view s) {
+            return Engine(s, 40, 2.0f, 0.6f, 900, 0.25f, {0.6f, 0.35f, 0.2f, 0.1f});
+        };
         r["engine_tank"] = [](std::string_view s) {
             Buffer b = Engine(s, 28, 2.0f, 0.7f, 400, 0.5f, {0.7f, 0.5f, 0.3f, 0.15f, 0.1f});
             // Track links clattering over the wheels.
@@ -272,9 +285,13 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
             }
             return b;
         };
-        r["engine_boat"] = [](std::string_view s) { return Engine(s, 55, 2.0f, 0.5f, 1500, 0.35f, {0.5f, 0.4f, 0.3f, 0.2f}); };
+        r["engine_boat"] = [](std::string_view s) {
+            return Engine(s, 55, 2.0f, 0.5f, 1500, 0.35f, {0.5f, 0.4f, 0.3f, 0.2f});
+        };
         r["engine_helicopter"] = [](std::string_view s) { return Helicopter(s, 2.0f); };
-        r["missile_flight"] = [](std::string_view s) { return Engine(s, 110, 1.5f, 0.2f, 3000, 1.0f, {0.15f, 0.1f}); };
+        r["missile_flight"] = [](std::string_view s) {
+            return Engine(s, 110, 1.5f, 0.2f, 3000, 1.0f, {0.15f, 0.1f});
+        };
         r["helicopter_flyby"] = [](std::string_view s) {
             Buffer b = Helicopter(s, 6.0f);
             for (size_t i = 0; i < b.size(); ++i) {
@@ -285,11 +302,15 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         };
         for (int k = 1; k <= 4; ++k) {
             float hz = 70.0f + 8.0f * static_cast<float>(k);
-            r["footstep_" + std::to_string(k)] = [hz](std::string_view s) { return Thud(s, 0.16f, hz, 0.025f, 1400); };
+            r["footstep_" + std::to_string(k)] = [hz](std::string_view s) {
+                return Thud(s, 0.16f, hz, 0.025f, 1400);
+            };
         }
         for (int k = 1; k <= 3; ++k) {
             float length = 0.3f + 0.05f * static_cast<float>(k);
-            r["bullet_flyby_" + std::to_string(k)] = [length](std::string_view s) { return Flyby(s, length); };
+            r["bullet_flyby_" + std::to_string(k)] = [length](std::string_view s) {
+                return Flyby(s, length);
+            };
         }
         r["impact_dirt"] = [](std::string_view s) { return Thud(s, 0.25f, 90, 0.04f, 1800); };
         r["impact_flesh"] = [](std::string_view s) { return Thud(s, 0.18f, 110, 0.03f, 600); };
@@ -302,8 +323,12 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         r["ui_click"] = [](std::string_view s) {
             return Mix(Tones({{2100, 0.018f}}, 0.6f, false), Thud(s, 0.02f, 0, 0.003f, 6000), 0.5f, 0.0f);
         };
-        r["hitmarker"] = [](std::string_view s) { return Mix(Tones({{3200, 0.035f}}, 0.5f, false), Ring(s, 0.06f, {5200}, 0.01f), 0.4f, 0); };
-        r["heal"] = [](std::string_view) { return Tones({{660, 0.09f}, {880, 0.09f}, {1320, 0.16f}}, 0.5f, false); };
+        r["hitmarker"] = [](std::string_view s) {
+            return Mix(Tones({{3200, 0.035f}}, 0.5f, false), Ring(s, 0.06f, {5200}, 0.01f), 0.4f, 0);
+        };
+        r["heal"] = [](std::string_view) {
+            return Tones({{660, 0.09f}, {880, 0.09f}, {1320, 0.16f}}, 0.5f, false);
+        };
         r["resupply"] = [](std::string_view s) {
             return Mix(Ring(s, 0.2f, {900, 2300}, 0.05f), Ring(s, 0.25f, {700, 1900}, 0.06f), 1.0f, 0.12f);
         };
@@ -315,7 +340,9 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
             Buffer a = Tones({{392, 0.7f}}, 0.35f, true), b = Tones({{494, 0.7f}}, 0.3f, true);
             return Mix(a, b, 1.0f, 0.0f);
         };
-        r["fire_alarm"] = [](std::string_view) { return Tones({{880, 0.25f}, {660, 0.25f}, {880, 0.25f}, {660, 0.25f}}, 0.4f, true); };
+        r["fire_alarm"] = [](std::string_view) {
+            return Tones({{880, 0.25f}, {660, 0.25f}, {880, 0.25f}, {660, 0.25f}}, 0.4f, true);
+        };
         r["gadget_on"] = [](std::string_view) { return Tones({{700, 0.05f}, {1050, 0.07f}}, 0.4f, false); };
         r["gadget_off"] = [](std::string_view) { return Tones({{1050, 0.05f}, {700, 0.07f}}, 0.4f, false); };
         return r;
@@ -328,7 +355,8 @@ std::vector<int16_t> ToPcm(const Buffer& b) {
     for (float v : b) peak = std::max(peak, std::fabs(v));
     float gain = 0.9f / peak;  // every clip peaks at 90 %: sources set loudness
     std::vector<int16_t> out(b.size());
-    for (size_t i = 0; i < b.size(); ++i) out[i] = static_cast<int16_t>(std::lrint(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    for (size_t i = 0; i < b.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lrint(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
     return out;
 }
 }  // namespace

@@ -5,9 +5,21 @@
 #include <string>
 
 namespace {
-constexpr std::array<const char*, static_cast<size_t>(GamepadButton::Count)> kButtons = {
-    "a",          "b",           "x",           "y",       "back",      "guide",     "start",     "left stick",
-    "right stick", "left shoulder", "right shoulder", "dpad up", "dpad down", "dpad left", "dpad right"};
+constexpr std::array<const char*, static_cast<size_t>(GamepadButton::Count)> kButtons = {"a",
+                                                                                         "b",
+                                                                                         "x",
+                                                                                         "y",
+                                                                                         "back",
+                                                                                         "guide",
+                                                                                         "start",
+                                                                                         "left stick",
+                                                                                         "right stick",
+                                                                                         "left shoulder",
+                                                                                         "right shoulder",
+                                                                                         "dpad up",
+                                                                                         "dpad down",
+                                                                                         "dpad left",
+                                                                                         "dpad right"};
 constexpr std::array<const char*, static_cast<size_t>(GamepadAxis::Count)> kAxes = {
     "left x", "left y", "right x", "right y", "left trigger", "right trigger"};
 

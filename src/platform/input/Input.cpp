@@ -47,12 +47,12 @@ struct Finger {
     int64_t device = 0;
     int id = 0;
     Vec2 position{0, 0};
-    Vec2 reported{0, 0};   // position the game saw last frame
+    Vec2 reported{0, 0};  // position the game saw last frame
     bool reportedBegan = false;
-    bool up = false;       // lifted, to be reported as Ended
+    bool up = false;  // lifted, to be reported as Ended
     bool canceled = false;
     bool fromMouse = false;
-    bool gone = false;     // Ended/Canceled was reported; drop at the next frame
+    bool gone = false;  // Ended/Canceled was reported; drop at the next frame
 };
 
 struct State {
@@ -106,14 +106,22 @@ Finger* FindFinger(int64_t device) {
     return nullptr;
 }
 
-bool MouseIsFinger() { return !S().touchDevice; }
+bool MouseIsFinger() {
+    return !S().touchDevice;
+}
 }  // namespace
 
 // ---- Keys ---------------------------------------------------------------
 
-bool Input::GetKey(Key key) { return S().keys.Get(static_cast<size_t>(key)); }
-bool Input::GetKeyDown(Key key) { return S().keys.Down(static_cast<size_t>(key)); }
-bool Input::GetKeyUp(Key key) { return S().keys.Up(static_cast<size_t>(key)); }
+bool Input::GetKey(Key key) {
+    return S().keys.Get(static_cast<size_t>(key));
+}
+bool Input::GetKeyDown(Key key) {
+    return S().keys.Down(static_cast<size_t>(key));
+}
+bool Input::GetKeyUp(Key key) {
+    return S().keys.Up(static_cast<size_t>(key));
+}
 
 bool Input::AnyKeyDown() {
     const State& s = S();
@@ -129,12 +137,24 @@ void Input::SetKey(Key key, bool down) {
 
 // ---- Mouse --------------------------------------------------------------
 
-bool Input::GetMouseButton(int button) { return button >= 0 && S().mouse.Get(static_cast<size_t>(button)); }
-bool Input::GetMouseButtonDown(int button) { return button >= 0 && S().mouse.Down(static_cast<size_t>(button)); }
-bool Input::GetMouseButtonUp(int button) { return button >= 0 && S().mouse.Up(static_cast<size_t>(button)); }
-Vec2 Input::MousePosition() { return S().mousePosition; }
-Vec2 Input::MouseDelta() { return S().motion; }
-Vec2 Input::MouseScrollDelta() { return S().scroll; }
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && S().mouse.Get(static_cast<size_t>(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button >= 0 && S().mouse.Down(static_cast<size_t>(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button >= 0 && S().mouse.Up(static_cast<size_t>(button));
+}
+Vec2 Input::MousePosition() {
+    return S().mousePosition;
+}
+Vec2 Input::MouseDelta() {
+    return S().motion;
+}
+Vec2 Input::MouseScrollDelta() {
+    return S().scroll;
+}
 
 void Input::SetMouseButton(int button, bool down) {
     if (button < 0 || button >= MOUSE_BUTTONS) return;
@@ -155,16 +175,30 @@ void Input::SetMousePosition(Vec2 position) {
     if (FindFinger(kMouseFinger)) TouchMove(kMouseFinger, position);
 }
 
-void Input::AddMouseMotion(Vec2 delta) { S().pendingMotion += delta; }
-void Input::AddScroll(Vec2 notches) { S().pendingScroll += notches; }
+void Input::AddMouseMotion(Vec2 delta) {
+    S().pendingMotion += delta;
+}
+void Input::AddScroll(Vec2 notches) {
+    S().pendingScroll += notches;
+}
 
 // ---- Touches ------------------------------------------------------------
 
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
-const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
-const std::vector<Touch>& Input::Touches() { return S().touches; }
-bool Input::TouchDevicePresent() { return S().touchDevice; }
-void Input::SetTouchDevicePresent(bool present) { S().touchDevice = present; }
+int Input::TouchCount() {
+    return static_cast<int>(S().touches.size());
+}
+const Touch& Input::GetTouch(int index) {
+    return S().touches.at(static_cast<size_t>(index));
+}
+const std::vector<Touch>& Input::Touches() {
+    return S().touches;
+}
+bool Input::TouchDevicePresent() {
+    return S().touchDevice;
+}
+void Input::SetTouchDevicePresent(bool present) {
+    S().touchDevice = present;
+}
 
 void Input::TouchDown(int64_t deviceFinger, Vec2 position) {
     State& s = S();
@@ -204,14 +238,30 @@ void Input::TouchCancel(int64_t deviceFinger) {
 
 // ---- Named axes and buttons ---------------------------------------------
 
-float Input::GetAxis(std::string_view name) { return ::Bindings().Axis(name); }
-float Input::GetAxisRaw(std::string_view name) { return ::Bindings().AxisRaw(name); }
-bool Input::GetButton(std::string_view name) { return ::Bindings().Held(name); }
-bool Input::GetButtonDown(std::string_view name) { return ::Bindings().Down(name); }
-bool Input::GetButtonUp(std::string_view name) { return ::Bindings().Up(name); }
-bool Input::HasBinding(std::string_view name) { return ::Bindings().Has(name); }
-const InputBindings& Input::Bindings() { return ::Bindings(); }
-void Input::SetVirtualAxis(std::string_view name, float value) { ::Bindings().SetVirtual(name, value); }
+float Input::GetAxis(std::string_view name) {
+    return ::Bindings().Axis(name);
+}
+float Input::GetAxisRaw(std::string_view name) {
+    return ::Bindings().AxisRaw(name);
+}
+bool Input::GetButton(std::string_view name) {
+    return ::Bindings().Held(name);
+}
+bool Input::GetButtonDown(std::string_view name) {
+    return ::Bindings().Down(name);
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return ::Bindings().Up(name);
+}
+bool Input::HasBinding(std::string_view name) {
+    return ::Bindings().Has(name);
+}
+const InputBindings& Input::Bindings() {
+    return ::Bindings();
+}
+void Input::SetVirtualAxis(std::string_view name, float value) {
+    ::Bindings().SetVirtual(name, value);
+}
 
 void Input::SetBindings(const InputBindings& bindings) {
     State& s = S();
@@ -221,7 +271,9 @@ void Input::SetBindings(const InputBindings& bindings) {
 
 // ---- Gamepad, text, cursor -----------------------------------------------
 
-bool Input::GetGamepadButton(GamepadButton button) { return S().pad.Get(static_cast<size_t>(button)); }
+bool Input::GetGamepadButton(GamepadButton button) {
+    return S().pad.Get(static_cast<size_t>(button));
+}
 
 float Input::GetGamepadAxis(GamepadAxis axis) {
     size_t i = static_cast<size_t>(axis);
@@ -237,15 +289,31 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     if (i < kPadAxes) S().padAxes[i] = math::Clamp(value, -1.0f, 1.0f);
 }
 
-const std::string& Input::TypedText() { return S().text; }
-void Input::AddText(std::string_view utf8) { S().pendingText += utf8; }
+const std::string& Input::TypedText() {
+    return S().text;
+}
+void Input::AddText(std::string_view utf8) {
+    S().pendingText += utf8;
+}
 
-void Input::SetCursorLocked(bool locked) { S().cursorLocked = locked; }
-bool Input::CursorLocked() { return S().cursorLocked; }
-void Input::SetCursorVisible(bool visible) { S().cursorVisible = visible; }
-bool Input::CursorVisible() { return S().cursorVisible; }
-bool Input::HasPlayer() { return S().hasPlayer; }
-void Input::SetHasPlayer(bool hasPlayer) { S().hasPlayer = hasPlayer; }
+void Input::SetCursorLocked(bool locked) {
+    S().cursorLocked = locked;
+}
+bool Input::CursorLocked() {
+    return S().cursorLocked;
+}
+void Input::SetCursorVisible(bool visible) {
+    S().cursorVisible = visible;
+}
+bool Input::CursorVisible() {
+    return S().cursorVisible;
+}
+bool Input::HasPlayer() {
+    return S().hasPlayer;
+}
+void Input::SetHasPlayer(bool hasPlayer) {
+    S().hasPlayer = hasPlayer;
+}
 
 // ---- Frames -------------------------------------------------------------
 

@@ -24,7 +24,7 @@ class InputBindings;
 
 class Input {
 public:
-    static constexpr int MOUSE_BUTTONS = 3;  // 0 primary, 1 secondary, 2 middle
+    static constexpr int MOUSE_BUTTONS = 3;               // 0 primary, 1 secondary, 2 middle
     static constexpr float DEFAULT_FRAME = 1.0f / 60.0f;  // s, for BeginFrame without a length
 
     // ---- Keys ------------------------------------------------------------

@@ -49,7 +49,8 @@ bool ReadPadButtons(const json& node, std::vector<GamepadButton>& out, std::stri
         return false;
     }
     for (const json& b : node) {
-        GamepadButton button = b.is_string() ? GamepadButtonFromName(b.get<std::string>()) : GamepadButton::Count;
+        GamepadButton button =
+            b.is_string() ? GamepadButtonFromName(b.get<std::string>()) : GamepadButton::Count;
         if (button == GamepadButton::Count) {
             error = "unknown gamepad button " + b.dump();
             return false;
@@ -93,23 +94,38 @@ bool ReadBinding(const json& node, InputBinding& b, std::string& error) {
         bool ok = true;
         std::string why;
         if (key == "name") continue;
-        if (key == "positive") ok = ReadKeys(v, b.positive, why);
-        else if (key == "negative") ok = ReadKeys(v, b.negative, why);
-        else if (key == "mouseButtons") ok = ReadMouseButtons(v, b.mouseButtons, why);
-        else if (key == "negativeMouseButtons") ok = ReadMouseButtons(v, b.negativeMouseButtons, why);
-        else if (key == "gamepadButtons") ok = ReadPadButtons(v, b.gamepadButtons, why);
-        else if (key == "negativeGamepadButtons") ok = ReadPadButtons(v, b.negativeGamepadButtons, why);
-        else if (key == "sensitivity") ok = ReadNumber(v, b.sensitivity, why);
-        else if (key == "gravity") ok = ReadNumber(v, b.gravity, why);
-        else if (key == "dead") ok = ReadNumber(v, b.dead, why);
-        else if (key == "snap") ok = ReadFlag(v, b.snap, why);
-        else if (key == "invert") ok = ReadFlag(v, b.invert, why);
+        if (key == "positive")
+            ok = ReadKeys(v, b.positive, why);
+        else if (key == "negative")
+            ok = ReadKeys(v, b.negative, why);
+        else if (key == "mouseButtons")
+            ok = ReadMouseButtons(v, b.mouseButtons, why);
+        else if (key == "negativeMouseButtons")
+            ok = ReadMouseButtons(v, b.negativeMouseButtons, why);
+        else if (key == "gamepadButtons")
+            ok = ReadPadButtons(v, b.gamepadButtons, why);
+        else if (key == "negativeGamepadButtons")
+            ok = ReadPadButtons(v, b.negativeGamepadButtons, why);
+        else if (key == "sensitivity")
+            ok = ReadNumber(v, b.sensitivity, why);
+        else if (key == "gravity")
+            ok = ReadNumber(v, b.gravity, why);
+        else if (key == "dead")
+            ok = ReadNumber(v, b.dead, why);
+        else if (key == "snap")
+            ok = ReadFlag(v, b.snap, why);
+        else if (key == "invert")
+            ok = ReadFlag(v, b.invert, why);
         else if (key == "mouseAxis") {
             std::string axis = v.is_string() ? v.get<std::string>() : "";
-            if (axis == "x") b.analog = InputBinding::Analog::MouseX;
-            else if (axis == "y") b.analog = InputBinding::Analog::MouseY;
-            else if (axis == "scroll x") b.analog = InputBinding::Analog::ScrollX;
-            else if (axis == "scroll y") b.analog = InputBinding::Analog::ScrollY;
+            if (axis == "x")
+                b.analog = InputBinding::Analog::MouseX;
+            else if (axis == "y")
+                b.analog = InputBinding::Analog::MouseY;
+            else if (axis == "scroll x")
+                b.analog = InputBinding::Analog::ScrollX;
+            else if (axis == "scroll y")
+                b.analog = InputBinding::Analog::ScrollY;
             else {
                 ok = false;
                 why = "mouse axes are \"x\", \"y\", \"scroll x\" and \"scroll y\", found " + v.dump();
@@ -161,11 +177,20 @@ void Step(InputBinding& b, float dt) {
     float digital = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     float analog = 0;
     switch (b.analog) {
-        case InputBinding::Analog::None: break;
-        case InputBinding::Analog::MouseX: analog = Input::MouseDelta().x * b.sensitivity; break;
-        case InputBinding::Analog::MouseY: analog = Input::MouseDelta().y * b.sensitivity; break;
-        case InputBinding::Analog::ScrollX: analog = Input::MouseScrollDelta().x * b.sensitivity; break;
-        case InputBinding::Analog::ScrollY: analog = Input::MouseScrollDelta().y * b.sensitivity; break;
+        case InputBinding::Analog::None:
+            break;
+        case InputBinding::Analog::MouseX:
+            analog = Input::MouseDelta().x * b.sensitivity;
+            break;
+        case InputBinding::Analog::MouseY:
+            analog = Input::MouseDelta().y * b.sensitivity;
+            break;
+        case InputBinding::Analog::ScrollX:
+            analog = Input::MouseScrollDelta().x * b.sensitivity;
+            break;
+        case InputBinding::Analog::ScrollY:
+            analog = Input::MouseScrollDelta().y * b.sensitivity;
+            break;
         case InputBinding::Analog::Gamepad:
             analog = DeadZone(Input::GetGamepadAxis(b.gamepadAxis), b.dead) * b.sensitivity;
             break;
@@ -185,7 +210,9 @@ void Step(InputBinding& b, float dt) {
     b.held = pos || (b.analog == InputBinding::Analog::Gamepad && analog > 0.5f);
 }
 
-float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+float Stronger(float a, float b) {
+    return std::fabs(b) > std::fabs(a) ? b : a;
+}
 }  // namespace
 
 std::optional<InputBindings> InputBindings::Parse(std::string_view text, const std::string& file,
@@ -207,7 +234,8 @@ std::optional<InputBindings> InputBindings::Parse(std::string_view text, const s
         InputBinding b;
         std::string why;
         if (!ReadBinding(list[i], b, why)) {
-            std::string name = list[i].is_object() && list[i].contains("name") ? " " + list[i]["name"].dump() : "";
+            std::string name =
+                list[i].is_object() && list[i].contains("name") ? " " + list[i]["name"].dump() : "";
             error = file + ": binding " + std::to_string(i) + name + ": " + why;
             return std::nullopt;
         }

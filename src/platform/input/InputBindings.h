@@ -54,7 +54,8 @@ struct InputBinding {
 
 class InputBindings {
 public:
-    static std::optional<InputBindings> Parse(std::string_view text, const std::string& file, std::string& error);
+    static std::optional<InputBindings> Parse(std::string_view text, const std::string& file,
+                                              std::string& error);
     static std::optional<InputBindings> Load(const std::string& path, std::string& error);
 
     // Advances every binding by one frame of `frameSeconds`, reading the device state from Input.

@@ -33,7 +33,8 @@ bool ReadPosition(const json& o, InputScript::Event& e) {
 }
 
 std::string String(const json& o, const char* key) {
-    if (!o.contains(key) || !o[key].is_string()) throw std::runtime_error(std::string("needs a string \"") + key + "\"");
+    if (!o.contains(key) || !o[key].is_string())
+        throw std::runtime_error(std::string("needs a string \"") + key + "\"");
     return o[key].get<std::string>();
 }
 
@@ -48,7 +49,8 @@ void ReadEvent(const json& o, InputScript::Event& e) {
     bool hasT = o.contains("t"), hasFrame = o.contains("frame");
     if (hasT == hasFrame) throw std::runtime_error("needs exactly one of \"t\" (seconds) and \"frame\"");
     if (hasT) {
-        if (!o["t"].is_number() || o["t"].get<double>() < 0) throw std::runtime_error("\"t\" must be seconds >= 0");
+        if (!o["t"].is_number() || o["t"].get<double>() < 0)
+            throw std::runtime_error("\"t\" must be seconds >= 0");
         e.t = o["t"].get<double>();
     } else {
         if (!o["frame"].is_number_integer() || o["frame"].get<int64_t>() < 0)
@@ -85,15 +87,22 @@ void ReadEvent(const json& o, InputScript::Event& e) {
         }
     } else if (o.contains("touch")) {
         std::string what = String(o, "touch");
-        if (!o.contains("id") || !o["id"].is_number_integer()) throw std::runtime_error("a touch needs a whole \"id\"");
+        if (!o.contains("id") || !o["id"].is_number_integer())
+            throw std::runtime_error("a touch needs a whole \"id\"");
         e.finger = o["id"].get<int64_t>();
         bool position = ReadPosition(o, e);
-        if (what == "down") e.kind = Kind::TouchDown;
-        else if (what == "move") e.kind = Kind::TouchMove;
-        else if (what == "up") e.kind = Kind::TouchUp;
-        else if (what == "cancel") e.kind = Kind::TouchCancel;
-        else if (what == "tap") e.kind = Kind::TouchTap;
-        else throw std::runtime_error("unknown touch event \"" + what + "\"");
+        if (what == "down")
+            e.kind = Kind::TouchDown;
+        else if (what == "move")
+            e.kind = Kind::TouchMove;
+        else if (what == "up")
+            e.kind = Kind::TouchUp;
+        else if (what == "cancel")
+            e.kind = Kind::TouchCancel;
+        else if (what == "tap")
+            e.kind = Kind::TouchTap;
+        else
+            throw std::runtime_error("unknown touch event \"" + what + "\"");
         if (!position && (e.kind == Kind::TouchDown || e.kind == Kind::TouchMove || e.kind == Kind::TouchTap))
             throw std::runtime_error("touch \"" + what + "\" needs a position");
     } else if (o.contains("gamepad")) {
@@ -126,7 +135,8 @@ Vec2 Position(const InputScript::Event& e) {
 }
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, std::string& error) {
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
+                                              std::string& error) {
     InputScript script;
     std::istringstream in{std::string(text)};
     std::string line;
@@ -175,9 +185,15 @@ void InputScript::Apply(const Event& e) {
             Input::SetKey(e.key, e.tap || e.down);
             if (e.tap) Input::SetKey(e.key, false);
             break;
-        case Kind::MouseMove: Input::SetMousePosition(Position(e)); break;
-        case Kind::MouseMotion: Input::AddMouseMotion({e.x, e.y}); break;
-        case Kind::Scroll: Input::AddScroll({e.x, e.y}); break;
+        case Kind::MouseMove:
+            Input::SetMousePosition(Position(e));
+            break;
+        case Kind::MouseMotion:
+            Input::AddMouseMotion({e.x, e.y});
+            break;
+        case Kind::Scroll:
+            Input::AddScroll({e.x, e.y});
+            break;
         case Kind::MouseDown:
         case Kind::MouseUp:
         case Kind::MouseClick:
@@ -185,21 +201,33 @@ void InputScript::Apply(const Event& e) {
             if (e.kind != Kind::MouseUp) Input::SetMouseButton(e.button, true);
             if (e.kind != Kind::MouseDown) Input::SetMouseButton(e.button, false);
             break;
-        case Kind::TouchDown: Input::TouchDown(e.finger, Position(e)); break;
-        case Kind::TouchMove: Input::TouchMove(e.finger, Position(e)); break;
+        case Kind::TouchDown:
+            Input::TouchDown(e.finger, Position(e));
+            break;
+        case Kind::TouchMove:
+            Input::TouchMove(e.finger, Position(e));
+            break;
         case Kind::TouchUp:
             if (e.hasPosition)
                 Input::TouchUp(e.finger, Position(e));
             else
                 Input::TouchUp(e.finger);
             break;
-        case Kind::TouchCancel: Input::TouchCancel(e.finger); break;
+        case Kind::TouchCancel:
+            Input::TouchCancel(e.finger);
+            break;
         case Kind::TouchTap:
             Input::TouchDown(e.finger, Position(e));
             Input::TouchUp(e.finger, Position(e));
             break;
-        case Kind::PadButton: Input::SetGamepadButton(e.padButton, e.down); break;
-        case Kind::PadAxis: Input::SetGamepadAxis(e.padAxis, e.value); break;
-        case Kind::Text: Input::AddText(e.text); break;
+        case Kind::PadButton:
+            Input::SetGamepadButton(e.padButton, e.down);
+            break;
+        case Kind::PadAxis:
+            Input::SetGamepadAxis(e.padAxis, e.value);
+            break;
+        case Kind::Text:
+            Input::AddText(e.text);
+            break;
     }
 }

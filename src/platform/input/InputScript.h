@@ -37,8 +37,21 @@ class InputScript {
 public:
     struct Event {
         enum class Kind : uint8_t {
-            Key, MouseMove, MouseMotion, MouseDown, MouseUp, MouseClick, Scroll,
-            TouchDown, TouchMove, TouchUp, TouchCancel, TouchTap, PadButton, PadAxis, Text
+            Key,
+            MouseMove,
+            MouseMotion,
+            MouseDown,
+            MouseUp,
+            MouseClick,
+            Scroll,
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel,
+            TouchTap,
+            PadButton,
+            PadAxis,
+            Text
         };
         Kind kind = Kind::Key;
         double t = -1;       // s; < 0 when timed by frame
@@ -58,7 +71,8 @@ public:
         std::string text;
     };
 
-    static std::optional<InputScript> Parse(std::string_view text, const std::string& file, std::string& error);
+    static std::optional<InputScript> Parse(std::string_view text, const std::string& file,
+                                            std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     // Feeds Input every event due by `seconds` since the start or by `frame`

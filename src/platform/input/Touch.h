@@ -17,5 +17,5 @@ struct Touch {
     Vec2 position{0, 0};       // px, origin bottom-left, y up
     Vec2 deltaPosition{0, 0};  // px moved since the last frame
     TouchPhase phase = TouchPhase::Began;
-    bool fromMouse = false;    // the primary mouse button standing in for a finger
+    bool fromMouse = false;  // the primary mouse button standing in for a finger
 };

@@ -47,7 +47,8 @@ void DrawVideo(const State& s) {
     Overlay::FillRect(Rect(0, 0, w, h), {0, 0, 0, 0.85f});
     int seconds = static_cast<int>(std::ceil(s.remaining));
     Overlay::Text({w * 0.5f, h * 0.55f}, "广告播放中", {1, 1, 1, 1}, 36, TextAnchor::MiddleCenter);
-    Overlay::Text({w * 0.5f, h * 0.45f}, std::to_string(seconds), {1, 0.85f, 0.3f, 1}, 36, TextAnchor::MiddleCenter);
+    Overlay::Text({w * 0.5f, h * 0.45f}, std::to_string(seconds), {1, 0.85f, 0.3f, 1}, 36,
+                  TextAnchor::MiddleCenter);
     float done = 1.0f - static_cast<float>(s.remaining / PublisherServices::REWARDED_VIDEO_SECONDS);
     Rect bar(w * 0.3f, h * 0.35f, w * 0.4f, 8);
     Overlay::FillRect(bar, {1, 1, 1, 0.25f});
@@ -113,17 +114,20 @@ void OpenPanel(const char* file, const char* fallbackTitle) {
     dim.AddComponent<Image>()->color = {0, 0, 0, 0.6f};
     Object& window = Child(*scene, root, "Window", {0.2f, 0.12f}, {0.8f, 0.88f}, {0, 0}, {0, 0});
     window.AddComponent<Image>()->color = {0.13f, 0.14f, 0.16f, 0.98f};
-    Label(Child(*scene, window, "Title", {0, 1}, {1, 1}, {20, -64}, {-20, -12}), title, 34, TextAnchor::MiddleCenter);
+    Label(Child(*scene, window, "Title", {0, 1}, {1, 1}, {20, -64}, {-20, -12}), title, 34,
+          TextAnchor::MiddleCenter);
     Object& view = Child(*scene, window, "Body", {0, 0}, {1, 1}, {28, 84}, {-28, -76});
     view.AddComponent<Image>()->color = {0, 0, 0, 0.2f};
     Object& content = Child(*scene, view, "Content", {0, 1}, {1, 1}, {0, -900}, {0, 0});
-    Label(Child(*scene, content, "Text", {0, 0}, {1, 1}, {12, 0}, {-12, -10}), body, 24, TextAnchor::UpperLeft);
+    Label(Child(*scene, content, "Text", {0, 0}, {1, 1}, {12, 0}, {-12, -10}), body, 24,
+          TextAnchor::UpperLeft);
     auto* scroll = view.AddComponent<ScrollView>();
     scroll->content = content.GetComponent<RectTransform>();
     Object& close = Child(*scene, window, "CloseButton", {0.5f, 0}, {0.5f, 0}, {-90, 16}, {90, 68});
     close.AddComponent<Image>()->color = {0.25f, 0.42f, 0.7f, 1};
     close.AddComponent<Button>()->onClick().Subscribe([] { PublisherServices::ClosePanel(); });
-    Label(Child(*scene, close, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "关闭", 26, TextAnchor::MiddleCenter);
+    Label(Child(*scene, close, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "关闭", 26,
+          TextAnchor::MiddleCenter);
     s.panel = root;
 }
 }  // namespace
@@ -133,7 +137,9 @@ void PublisherServices::ShowInterstitial() {
     Log::Info("interstitial advert skipped (offline)");
 }
 
-int PublisherServices::InterstitialsRequested() { return S().interstitials; }
+int PublisherServices::InterstitialsRequested() {
+    return S().interstitials;
+}
 
 void PublisherServices::ShowRewardedVideo(const std::string& rewardName) {
     State& s = S();
@@ -147,12 +153,24 @@ void PublisherServices::ShowRewardedVideo(const std::string& rewardName) {
     Log::Info("rewarded video started (offline): ", rewardName);
 }
 
-bool PublisherServices::RewardedVideoShowing() { return S().remaining > 0; }
-Event<const std::string&>& PublisherServices::RewardDelivered() { return S().delivered; }
-void PublisherServices::ShowPrivacyPolicy() { OpenPanel("privacy_policy.txt", "隐私政策"); }
-void PublisherServices::ShowCustomerService() { OpenPanel("customer_service.txt", "客服中心"); }
-void PublisherServices::ShowMoreGames() { OpenPanel("more_games.txt", "更多游戏"); }
-bool PublisherServices::PanelOpen() { return static_cast<bool>(S().panel); }
+bool PublisherServices::RewardedVideoShowing() {
+    return S().remaining > 0;
+}
+Event<const std::string&>& PublisherServices::RewardDelivered() {
+    return S().delivered;
+}
+void PublisherServices::ShowPrivacyPolicy() {
+    OpenPanel("privacy_policy.txt", "隐私政策");
+}
+void PublisherServices::ShowCustomerService() {
+    OpenPanel("customer_service.txt", "客服中心");
+}
+void PublisherServices::ShowMoreGames() {
+    OpenPanel("more_games.txt", "更多游戏");
+}
+bool PublisherServices::PanelOpen() {
+    return static_cast<bool>(S().panel);
+}
 
 void PublisherServices::ClosePanel() {
     State& s = S();

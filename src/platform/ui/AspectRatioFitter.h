@@ -16,6 +16,7 @@ public:
     float aspectRatio = 1;
 
     static void DeclareFields(FieldTable<AspectRatioFitter>& f) {
-        f.Add("aspectMode", &AspectRatioFitter::aspectMode).Add("aspectRatio", &AspectRatioFitter::aspectRatio);
+        f.Add("aspectMode", &AspectRatioFitter::aspectMode)
+            .Add("aspectRatio", &AspectRatioFitter::aspectRatio);
     }
 };

@@ -2,7 +2,9 @@
 
 #include "platform/ui/Ui.h"
 
-bool Button::WasClicked() const { return *clickSerial_ != 0 && *clickSerial_ == Ui::InputSerial(); }
+bool Button::WasClicked() const {
+    return *clickSerial_ != 0 && *clickSerial_ == Ui::InputSerial();
+}
 
 void Button::Click() {
     if (!IsActiveAndEnabled() || !interactable) return;
@@ -15,6 +17,10 @@ void Button::Click() {
     for (const UiCall& call : calls) call.Invoke();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Click(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Click();
+}
 
-void Button::DeclareFields(FieldTable<Button>& f) { f.Add("onClick", &Button::onClickCalls); }
+void Button::DeclareFields(FieldTable<Button>& f) {
+    f.Add("onClick", &Button::onClickCalls);
+}

@@ -54,7 +54,9 @@ std::vector<Canvas*> Canvas::DrawOrder() {
     return out;
 }
 
-void Canvas::OnEnable() { Registry().push_back({Ref<Canvas>(this), nextSerial++}); }
+void Canvas::OnEnable() {
+    Registry().push_back({Ref<Canvas>(this), nextSerial++});
+}
 
 void Canvas::OnDisable() {
     auto& list = Registry();

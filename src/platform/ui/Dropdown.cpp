@@ -16,7 +16,9 @@ void Dropdown::SetValue(int v, bool notify) {
     for (const UiCall& call : calls) call.Invoke();
 }
 
-bool Dropdown::IsExpanded() const { return Ui::OpenDropdown() == this; }
+bool Dropdown::IsExpanded() const {
+    return Ui::OpenDropdown() == this;
+}
 
 void Dropdown::Show() {
     if (interactable && !options.empty()) Ui::SetOpenDropdown(this);
@@ -33,7 +35,9 @@ void Dropdown::OnPointerClick(const PointerEventData&) {
         Show();
 }
 
-void Dropdown::Start() { SetValue(value, false); }
+void Dropdown::Start() {
+    SetValue(value, false);
+}
 
 void Dropdown::OnDisable() {
     Selectable::OnDisable();
@@ -42,8 +46,9 @@ void Dropdown::OnDisable() {
 
 void Dropdown::RefreshCaption() {
     if (Text* caption = captionText.Get())
-        caption->text = value >= 0 && value < static_cast<int>(options.size()) ? options[static_cast<size_t>(value)]
-                                                                               : std::string();
+        caption->text = value >= 0 && value < static_cast<int>(options.size())
+                            ? options[static_cast<size_t>(value)]
+                            : std::string();
 }
 
 void Dropdown::DeclareFields(FieldTable<Dropdown>& f) {

@@ -28,7 +28,9 @@ void InputField::SetText(const std::string& value) {
     onValueChanged_->Invoke(text);
 }
 
-bool InputField::IsFocused() const { return Ui::Focused() == &object(); }
+bool InputField::IsFocused() const {
+    return Ui::Focused() == &object();
+}
 
 void InputField::OnPointerClick(const PointerEventData&) {
     if (interactable) Ui::SetFocus(&object());
@@ -43,7 +45,9 @@ void InputField::EndEdit() {
     for (const UiCall& call : calls) call.Invoke();
 }
 
-void InputField::Start() { Refresh(); }
+void InputField::Start() {
+    Refresh();
+}
 
 void InputField::Update() {
     if (!IsFocused()) return;
@@ -52,9 +56,12 @@ void InputField::Update() {
         // Whole UTF-8 characters at a time.
         size_t len = 1;
         unsigned char c = static_cast<unsigned char>(Input::TypedText()[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
         std::string candidate = next + Input::TypedText().substr(i, len);
         if (Accepts(candidate)) next = candidate;
         i += len;
@@ -68,7 +75,8 @@ bool InputField::Accepts(const std::string& candidate) const {
     if (characterLimit > 0 && CountCodepoints(candidate) > static_cast<size_t>(characterLimit)) return false;
     char last = candidate.back();
     switch (contentType) {
-        case InputContentType::Standard: return last != '\n' && last != '\r';
+        case InputContentType::Standard:
+            return last != '\n' && last != '\r';
         case InputContentType::IntegerNumber:
             return (last >= '0' && last <= '9') || (last == '-' && candidate.size() == 1);
         case InputContentType::DecimalNumber:

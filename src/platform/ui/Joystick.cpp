@@ -35,7 +35,9 @@ void Joystick::OnPointerUp(const PointerEventData& e) {
     if (e.pointerId == runtime_->pointer) Release();
 }
 
-void Joystick::OnDisable() { Release(); }
+void Joystick::OnDisable() {
+    Release();
+}
 
 void Joystick::Track(Vec2 screen) {
     RectTransform* bg = Background();
@@ -54,7 +56,8 @@ void Joystick::Track(Vec2 screen) {
     else if (deadZone < 1.0f)
         v *= (magnitude - deadZone) / (1.0f - deadZone) / magnitude;  // rescale past the dead zone
     runtime_->value = v;
-    if (RectTransform* h = handle.Get()) h->anchoredPosition = length > radius ? offset / length * radius : offset;
+    if (RectTransform* h = handle.Get())
+        h->anchoredPosition = length > radius ? offset / length * radius : offset;
     Feed();
 }
 

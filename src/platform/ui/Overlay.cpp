@@ -57,5 +57,9 @@ void Overlay::Circle(Vec2 center, float radius, Rgba color, float thickness) {
     List().push_back(std::move(c));
 }
 
-const std::vector<Overlay::Command>& Overlay::Commands() { return List(); }
-void Overlay::Clear() { List().clear(); }
+const std::vector<Overlay::Command>& Overlay::Commands() {
+    return List();
+}
+void Overlay::Clear() {
+    List().clear();
+}

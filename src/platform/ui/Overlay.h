@@ -17,8 +17,8 @@ public:
         Kind kind = Kind::Text;
         Vec2 a{0, 0}, b{0, 0};  // text position / rectangle min, max / line ends / circle centre
         Rgba color{1, 1, 1, 1};
-        float size = 18;        // text size, line or outline thickness, circle radius (px)
-        float thickness = 0;    // circle outline; 0 fills
+        float size = 18;      // text size, line or outline thickness, circle radius (px)
+        float thickness = 0;  // circle outline; 0 fills
         TextAnchor anchor = TextAnchor::UpperLeft;
         std::string text;
     };

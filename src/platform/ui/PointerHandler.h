@@ -21,24 +21,24 @@
 class Object;
 
 struct PointerEventData {
-    int pointerId = 0;     // finger id of a touch (>= 0); -1, -2, -3 for mouse buttons 0, 1, 2
-    int button = 0;        // 0 primary (and every touch), 1 secondary, 2 middle
-    Vec2 position{0, 0};   // px, origin bottom-left, y up
-    Vec2 delta{0, 0};      // px moved since this pointer's previous event
+    int pointerId = 0;    // finger id of a touch (>= 0); -1, -2, -3 for mouse buttons 0, 1, 2
+    int button = 0;       // 0 primary (and every touch), 1 secondary, 2 middle
+    Vec2 position{0, 0};  // px, origin bottom-left, y up
+    Vec2 delta{0, 0};     // px moved since this pointer's previous event
     Vec2 pressPosition{0, 0};
-    Vec2 scroll{0, 0};     // wheel notches, for OnScroll
+    Vec2 scroll{0, 0};  // wheel notches, for OnScroll
     bool dragging = false;
-    Ref<Object> pressed;   // the object that took the press
+    Ref<Object> pressed;  // the object that took the press
 };
 
 enum PointerEventBits : uint32_t {
     POINTER_DOWN = 1u << 0,
     POINTER_UP = 1u << 1,
-    POINTER_CLICK = 1u << 2,     // released over the object that took the press, without dragging it away
-    POINTER_MOVE = 1u << 3,      // any move of a pointer this object took the press of (no drag threshold)
-    POINTER_DRAG = 1u << 4,      // BeginDrag, Drag, EndDrag once a press moved past Ui::dragThreshold
-    POINTER_SCROLL = 1u << 5,    // the wheel over the object
-    POINTER_HOVER = 1u << 6      // the mouse entering and leaving
+    POINTER_CLICK = 1u << 2,   // released over the object that took the press, without dragging it away
+    POINTER_MOVE = 1u << 3,    // any move of a pointer this object took the press of (no drag threshold)
+    POINTER_DRAG = 1u << 4,    // BeginDrag, Drag, EndDrag once a press moved past Ui::dragThreshold
+    POINTER_SCROLL = 1u << 5,  // the wheel over the object
+    POINTER_HOVER = 1u << 6    // the mouse entering and leaving
 };
 
 class PointerHandler {

@@ -28,7 +28,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
 }
 
-Rect RectTransform::GetRect() const { return uilayout::FrameOf(object()).rect; }
+Rect RectTransform::GetRect() const {
+    return uilayout::FrameOf(object()).rect;
+}
 
 Vec2 RectTransform::LocalPosition() const {
     Transform* parent = transform().Parent();
@@ -38,7 +40,9 @@ Vec2 RectTransform::LocalPosition() const {
     return reference + anchoredPosition;
 }
 
-void RectTransform::SetLocalPosition(Vec2 position) { anchoredPosition += position - LocalPosition(); }
+void RectTransform::SetLocalPosition(Vec2 position) {
+    anchoredPosition += position - LocalPosition();
+}
 
 std::array<Vec2, 4> RectTransform::ScreenCorners() const {
     UiFrame f = uilayout::FrameOf(object());
@@ -47,7 +51,9 @@ std::array<Vec2, 4> RectTransform::ScreenCorners() const {
             f.toScreen.Apply({r.xMax(), r.yMin()})};
 }
 
-Rect RectTransform::ScreenRect() const { return uilayout::ScreenBounds(uilayout::FrameOf(object())); }
+Rect RectTransform::ScreenRect() const {
+    return uilayout::ScreenBounds(uilayout::FrameOf(object()));
+}
 
 bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
     Vec2 local;

@@ -20,7 +20,9 @@ Rect ContentInView(const RectTransform& view, const RectTransform& content) {
     return Rect::MinMax(lo, hi);
 }
 
-float FrameSeconds() { return std::max(Time::unscaledDeltaTime, 1.0f / 240.0f); }
+float FrameSeconds() {
+    return std::max(Time::unscaledDeltaTime, 1.0f / 240.0f);
+}
 }  // namespace
 
 RectTransform* ScrollView::View() const {
@@ -73,7 +75,9 @@ void ScrollView::MoveContent(Vec2 delta) {
     c->anchoredPosition += fix;
 }
 
-void ScrollView::OnPointerDown(const PointerEventData&) { runtime_->velocity = {0, 0}; }
+void ScrollView::OnPointerDown(const PointerEventData&) {
+    runtime_->velocity = {0, 0};
+}
 
 void ScrollView::OnBeginDrag(const PointerEventData&) {
     runtime_->dragging = true;
@@ -90,7 +94,9 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     runtime_->velocity = math::Lerp(runtime_->velocity, delta / dt, std::min(1.0f, 10.0f * dt));
 }
 
-void ScrollView::OnEndDrag(const PointerEventData&) { runtime_->dragging = false; }
+void ScrollView::OnEndDrag(const PointerEventData&) {
+    runtime_->dragging = false;
+}
 
 void ScrollView::OnScroll(const PointerEventData& e) {
     Vec2 notches = e.scroll;

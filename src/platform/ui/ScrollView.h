@@ -20,8 +20,8 @@ public:
     bool horizontal = false;
     bool vertical = true;
     bool inertia = true;
-    float decelerationRate = 0.135f;  // fraction of the speed kept per second
-    float scrollSensitivity = 30;     // canvas units per wheel notch
+    float decelerationRate = 0.135f;          // fraction of the speed kept per second
+    float scrollSensitivity = 30;             // canvas units per wheel notch
     std::vector<UiCall> onValueChangedCalls;  // "onValueChanged" in content
 
     Vec2 NormalizedPosition() const;

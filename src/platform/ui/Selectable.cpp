@@ -7,14 +7,20 @@ SelectionState Selectable::State() const {
     return SelectionState::Normal;
 }
 
-void Selectable::OnPointerDown(const PointerEventData&) { ++runtime_->pressCount; }
+void Selectable::OnPointerDown(const PointerEventData&) {
+    ++runtime_->pressCount;
+}
 
 void Selectable::OnPointerUp(const PointerEventData&) {
     if (runtime_->pressCount > 0) --runtime_->pressCount;
 }
 
-void Selectable::OnPointerEnter(const PointerEventData&) { runtime_->hovered = true; }
-void Selectable::OnPointerExit(const PointerEventData&) { runtime_->hovered = false; }
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    runtime_->hovered = true;
+}
+void Selectable::OnPointerExit(const PointerEventData&) {
+    runtime_->hovered = false;
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -30,10 +36,18 @@ void Selectable::LateUpdate() {
     Graphic* g = targetGraphic.Get();
     if (!g) return;
     switch (State()) {
-        case SelectionState::Normal: g->SetTint(colors.normalColor); break;
-        case SelectionState::Highlighted: g->SetTint(colors.highlightedColor); break;
-        case SelectionState::Pressed: g->SetTint(colors.pressedColor); break;
-        case SelectionState::Disabled: g->SetTint(colors.disabledColor); break;
+        case SelectionState::Normal:
+            g->SetTint(colors.normalColor);
+            break;
+        case SelectionState::Highlighted:
+            g->SetTint(colors.highlightedColor);
+            break;
+        case SelectionState::Pressed:
+            g->SetTint(colors.pressedColor);
+            break;
+        case SelectionState::Disabled:
+            g->SetTint(colors.disabledColor);
+            break;
     }
 }
 

@@ -36,7 +36,9 @@ public:
     bool IsHovered() const { return runtime_->hovered; }
     SelectionState State() const;
 
-    uint32_t PointerEvents() const override { return POINTER_DOWN | POINTER_UP | POINTER_CLICK | POINTER_HOVER; }
+    uint32_t PointerEvents() const override {
+        return POINTER_DOWN | POINTER_UP | POINTER_CLICK | POINTER_HOVER;
+    }
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerEnter(const PointerEventData& e) override;

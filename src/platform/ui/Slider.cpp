@@ -35,7 +35,9 @@ void Slider::OnPointerMove(const PointerEventData& e) {
     if (interactable) SetFromPointer(e.position);
 }
 
-void Slider::Start() { SetValue(value, false); }
+void Slider::Start() {
+    SetValue(value, false);
+}
 
 void Slider::SetFromPointer(Vec2 screen) {
     // The value runs over the area the handle (or the fill) slides in.

@@ -35,7 +35,9 @@ public:
     void SetNormalizedValue(float t, bool notify = true);
     Event<float>& onValueChanged() { return *onValueChanged_; }
 
-    uint32_t PointerEvents() const override { return Selectable::PointerEvents() | POINTER_DRAG | POINTER_MOVE; }
+    uint32_t PointerEvents() const override {
+        return Selectable::PointerEvents() | POINTER_DRAG | POINTER_MOVE;
+    }
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerMove(const PointerEventData& e) override;
 

@@ -8,12 +8,21 @@
 #include "platform/ui/Graphic.h"
 
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 template <>
 struct EnumNames<TextAnchor> {
-    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
-                                      "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 class Text : public Graphic {
@@ -26,7 +35,7 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1;
-    Rgba shadowColor{0, 0, 0, 0};  // alpha 0: no shadow
+    Rgba shadowColor{0, 0, 0, 0};    // alpha 0: no shadow
     Vec2 shadowOffset{1.5f, -1.5f};  // canvas units
 
     static void DeclareFields(FieldTable<Text>& f);

@@ -16,12 +16,16 @@ void Toggle::OnPointerClick(const PointerEventData&) {
     if (interactable) SetIsOn(!isOn);
 }
 
-void Toggle::Start() { ShowGraphic(); }
+void Toggle::Start() {
+    ShowGraphic();
+}
 
 void Toggle::ShowGraphic() {
     if (Graphic* g = graphic.Get()) g->SetFade(isOn ? 1.0f : 0.0f);
 }
 
 void Toggle::DeclareFields(FieldTable<Toggle>& f) {
-    f.Add("isOn", &Toggle::isOn).Add("graphic", &Toggle::graphic).Add("onValueChanged", &Toggle::onValueChangedCalls);
+    f.Add("isOn", &Toggle::isOn)
+        .Add("graphic", &Toggle::graphic)
+        .Add("onValueChanged", &Toggle::onValueChangedCalls);
 }

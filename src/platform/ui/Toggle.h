@@ -10,7 +10,7 @@ class Toggle : public Selectable {
     FRONTLINE_COMPONENT(Toggle, Selectable)
 public:
     bool isOn = false;
-    Ref<Graphic> graphic;  // the check mark
+    Ref<Graphic> graphic;                     // the check mark
     std::vector<UiCall> onValueChangedCalls;  // "onValueChanged" in content
 
     bool IsOn() const { return isOn; }

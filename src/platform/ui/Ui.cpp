@@ -51,13 +51,16 @@ const std::vector<UiNode>& Nodes() {
     return s.nodes;
 }
 
-Object* HitAt(Vec2 p) { return uilayout::Raycast(Nodes(), p); }
+Object* HitAt(Vec2 p) {
+    return uilayout::Raycast(Nodes(), p);
+}
 
 // The first object from `from` up its parents with a handler that wants any of `bits`.
 Object* FindHandler(Object* from, uint32_t bits) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->Parent())
         for (const auto& c : t->object().Components())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->PointerEvents() & bits) && c->IsActiveAndEnabled())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+                h && (h->PointerEvents() & bits) && c->IsActiveAndEnabled())
                 return &t->object();
     return nullptr;
 }
@@ -69,7 +72,8 @@ void Send(Object* target, uint32_t bit, F&& call) {
     if (!target) return;
     std::vector<Ref<Component>> handlers;
     for (const auto& c : target->Components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->PointerEvents() & bit) && c->IsActiveAndEnabled())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+            h && (h->PointerEvents() & bit) && c->IsActiveAndEnabled())
             handlers.emplace_back(c.get());
     for (Ref<Component>& ref : handlers)
         if (Component* c = ref.Get()) {
@@ -104,7 +108,8 @@ void Press(int id, int button, Vec2 p) {
     st.pressPosition = st.last = p;
     if (Dropdown* d = s.dropdown.Get()) {
         int item = PopupItemAt(*d, p);
-        bool onSelf = d->GetComponent<RectTransform>() && d->GetComponent<RectTransform>()->ContainsScreenPoint(p);
+        bool onSelf =
+            d->GetComponent<RectTransform>() && d->GetComponent<RectTransform>()->ContainsScreenPoint(p);
         if (item >= 0 || !onSelf) {
             // The open list takes the press; outside it the press only closes it.
             st.popup = true;
@@ -162,7 +167,8 @@ void Release(int id, Vec2 p, bool click) {
     if (it->second.popup) {
         PointerState st = it->second;
         s.pointers.erase(it);
-        if (Dropdown* d = s.dropdown.Get(); d && click && st.popupItem >= 0 && PopupItemAt(*d, p) == st.popupItem) {
+        if (Dropdown* d = s.dropdown.Get();
+            d && click && st.popupItem >= 0 && PopupItemAt(*d, p) == st.popupItem) {
             Ref<Dropdown> keep(d);
             d->SetValue(st.popupItem);
             if (keep) keep->Hide();
@@ -187,11 +193,20 @@ void Touches() {
     std::vector<Touch> touches = Input::Touches();
     for (const Touch& t : touches) {
         switch (t.phase) {
-            case TouchPhase::Began: Press(t.fingerId, 0, t.position); break;
-            case TouchPhase::Moved: Move(t.fingerId, t.position); break;
-            case TouchPhase::Stationary: break;
-            case TouchPhase::Ended: Release(t.fingerId, t.position, true); break;
-            case TouchPhase::Canceled: Release(t.fingerId, t.position, false); break;
+            case TouchPhase::Began:
+                Press(t.fingerId, 0, t.position);
+                break;
+            case TouchPhase::Moved:
+                Move(t.fingerId, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
+            case TouchPhase::Ended:
+                Release(t.fingerId, t.position, true);
+                break;
+            case TouchPhase::Canceled:
+                Release(t.fingerId, t.position, false);
+                break;
         }
     }
 }
@@ -201,9 +216,12 @@ void MouseButtons() {
     // Without a touch device the primary button already came through as a finger.
     for (int b = Input::TouchDevicePresent() ? 0 : 1; b < Input::MOUSE_BUTTONS; ++b) {
         int id = -1 - b;
-        if (Input::GetMouseButtonDown(b)) Press(id, b, p);
-        else if (Input::GetMouseButton(b)) Move(id, p);
-        else if (Input::GetMouseButtonUp(b)) Release(id, p, true);
+        if (Input::GetMouseButtonDown(b))
+            Press(id, b, p);
+        else if (Input::GetMouseButton(b))
+            Move(id, p);
+        else if (Input::GetMouseButtonUp(b))
+            Release(id, p, true);
     }
 }
 
@@ -217,7 +235,8 @@ void Hover() {
     PointerEventData e;
     e.pointerId = -1;
     e.position = p;
-    if (Object* old = s.hovered.Get()) Send(old, POINTER_HOVER, [&](PointerHandler& h) { h.OnPointerExit(e); });
+    if (Object* old = s.hovered.Get())
+        Send(old, POINTER_HOVER, [&](PointerHandler& h) { h.OnPointerExit(e); });
     s.hovered = now;
     if (now) Send(now, POINTER_HOVER, [&](PointerHandler& h) { h.OnPointerEnter(e); });
 }
@@ -272,7 +291,9 @@ Object* Ui::PressedObject(int pointerId) {
     return it->second.drag.Get();
 }
 
-Object* Ui::Focused() { return S().focus.Get(); }
+Object* Ui::Focused() {
+    return S().focus.Get();
+}
 
 void Ui::SetFocus(Object* object) {
     State& s = S();
@@ -283,11 +304,21 @@ void Ui::SetFocus(Object* object) {
         if (auto* field = old->GetComponent<InputField>()) field->EndEdit();
 }
 
-Dropdown* Ui::OpenDropdown() { return S().dropdown.Get(); }
-void Ui::SetOpenDropdown(Dropdown* dropdown) { S().dropdown = dropdown; }
-uint64_t Ui::InputSerial() { return S().serial; }
-Event<>& Ui::FrameStarted() { return S().frameStarted; }
-size_t Ui::LastLayoutSize() { return S().nodes.size(); }
+Dropdown* Ui::OpenDropdown() {
+    return S().dropdown.Get();
+}
+void Ui::SetOpenDropdown(Dropdown* dropdown) {
+    S().dropdown = dropdown;
+}
+uint64_t Ui::InputSerial() {
+    return S().serial;
+}
+Event<>& Ui::FrameStarted() {
+    return S().frameStarted;
+}
+size_t Ui::LastLayoutSize() {
+    return S().nodes.size();
+}
 
 namespace uistate {
 // For the draw pass: the layout built for this frame's drawing.
@@ -297,5 +328,7 @@ std::vector<UiNode>& DrawNodes() {
     s.nodesStale = false;
     return s.nodes;
 }
-Object* FocusedObject() { return S().focus.Get(); }
+Object* FocusedObject() {
+    return S().focus.Get();
+}
 }  // namespace uistate

@@ -38,8 +38,12 @@ void UiCalls::Add(const ComponentType& type, std::string name, Fn fn) {
     Table()[std::make_pair(&type, std::move(name))] = std::move(fn);
 }
 
-int UiCalls::ToInt(const std::string& s) { return std::atoi(s.c_str()); }
-float UiCalls::ToFloat(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
+int UiCalls::ToInt(const std::string& s) {
+    return std::atoi(s.c_str());
+}
+float UiCalls::ToFloat(const std::string& s) {
+    return std::strtof(s.c_str(), nullptr);
+}
 
 std::map<std::pair<const ComponentType*, std::string>, UiCalls::Fn, std::less<>>& UiCalls::Table() {
     static std::map<std::pair<const ComponentType*, std::string>, Fn, std::less<>> table;

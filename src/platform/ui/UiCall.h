@@ -45,7 +45,8 @@ public:
     }
     template <class T>
     static void Register(const char* name, void (T::*fn)(int)) {
-        Add(T::StaticType(), name, [fn](Component& c, const std::string& a) { (static_cast<T&>(c).*fn)(ToInt(a)); });
+        Add(T::StaticType(), name,
+            [fn](Component& c, const std::string& a) { (static_cast<T&>(c).*fn)(ToInt(a)); });
     }
     template <class T>
     static void Register(const char* name, void (T::*fn)(float)) {

@@ -39,8 +39,8 @@ struct Painter {
 
     ImVec2 P(Vec2 p) const { return ImVec2(p.x, height - p.y); }
     static ImU32 Color(Rgba c) {
-        return ImGui::ColorConvertFloat4ToU32(ImVec4(math::Clamp01(c.r), math::Clamp01(c.g), math::Clamp01(c.b),
-                                                     math::Clamp01(c.a)));
+        return ImGui::ColorConvertFloat4ToU32(
+            ImVec4(math::Clamp01(c.r), math::Clamp01(c.g), math::Clamp01(c.b), math::Clamp01(c.a)));
     }
     void PushClip(const Rect& r) { dl->PushClipRect(P({r.xMin(), r.yMax()}), P({r.xMax(), r.yMin()}), true); }
 };
@@ -54,9 +54,9 @@ ImTextureID TextureFor(const std::string& sprite) {
 // (min, max in ImGui's top-down convention).
 void Quad(Painter& p, const Affine2& m, Rect r, ImVec2 uv0, ImVec2 uv1, ImTextureID tex, ImU32 col) {
     ImVec2 a = p.P(m.Apply({r.xMin(), r.yMax()}));  // top-left
-    ImVec2 b = p.P(m.Apply(r.Max()));              // top-right
+    ImVec2 b = p.P(m.Apply(r.Max()));               // top-right
     ImVec2 c = p.P(m.Apply({r.xMax(), r.yMin()}));  // bottom-right
-    ImVec2 d = p.P(m.Apply(r.Min()));              // bottom-left
+    ImVec2 d = p.P(m.Apply(r.Min()));               // bottom-left
     if (!tex) {
         if (m.AxisAligned() && m.a > 0 && m.d > 0)
             p.dl->AddRectFilled(a, c, col);
@@ -136,7 +136,8 @@ void PaintImage(Painter& p, const UiNode& node, const Image& image) {
                 static constexpr float kStart[4] = {-0.5f * math::PI, 0.0f, 0.5f * math::PI, math::PI};
                 float start = kStart[math::Clamp(image.fillOrigin, 0, 3)];
                 float sweep = 2.0f * math::PI * f * (image.fillClockwise ? -1.0f : 1.0f);
-                RadialFill(p, node.frame.toScreen, r, start, sweep, ImVec2(u0, vTop), ImVec2(u1, vBottom), tex, col);
+                RadialFill(p, node.frame.toScreen, r, start, sweep, ImVec2(u0, vTop), ImVec2(u1, vBottom),
+                           tex, col);
                 return;
             }
         }
@@ -192,11 +193,14 @@ Vec2 PaintTextBox(Painter& p, std::string_view text, const Rect& box, float px, 
     Vec2 caret{box.xMin(), top - px};
     for (size_t i = 0; i < lines.size(); ++i) {
         const TextLine& l = lines[i];
-        float x = column == 0 ? box.xMin() : column == 1 ? box.Center().x - l.width * 0.5f : box.xMax() - l.width;
+        float x = column == 0   ? box.xMin()
+                  : column == 1 ? box.Center().x - l.width * 0.5f
+                                : box.xMax() - l.width;
         float y = top - lineHeight * static_cast<float>(i);
         ImVec2 at = p.P({std::round(x), std::round(y)});
         if (shadow)
-            p.dl->AddText(font, px, ImVec2(at.x + shadowOffset.x, at.y - shadowOffset.y), shadowCol, l.begin, l.end);
+            p.dl->AddText(font, px, ImVec2(at.x + shadowOffset.x, at.y - shadowOffset.y), shadowCol, l.begin,
+                          l.end);
         p.dl->AddText(font, px, at, col, l.begin, l.end);
         caret = {x + l.width, y - px};
     }
@@ -214,8 +218,8 @@ Vec2 PaintText(Painter& p, const UiNode& node, const Text& text) {
     sc.a *= color.a;
     Vec2 shadowOffset = text.shadowOffset * scale;
     if (m.AxisAligned())
-        return PaintTextBox(p, text.text, box, px, text.alignment, text.wrap, text.lineSpacing, Painter::Color(color),
-                            shadowOffset, Painter::Color(sc), sc.a > 0);
+        return PaintTextBox(p, text.text, box, px, text.alignment, text.wrap, text.lineSpacing,
+                            Painter::Color(color), shadowOffset, Painter::Color(sc), sc.a > 0);
     // Turned text: lay it out unturned about the pivot, then turn its vertices.
     Rect local = node.frame.rect;
     Vec2 pivot = m.Apply({0, 0});
@@ -249,7 +253,8 @@ void PaintNodes(Painter& p, const std::vector<UiNode>& nodes) {
                     &node.object->transform().Parent()->object() == focused) {
                     auto* field = focused->GetComponent<InputField>();
                     const Text& t = static_cast<const Text&>(*g);
-                    if (field && field->textComponent.Get() == &t && std::fmod(Time::unscaledTime, 1.0f) < 0.5f) {
+                    if (field && field->textComponent.Get() == &t &&
+                        std::fmod(Time::unscaledTime, 1.0f) < 0.5f) {
                         float px = t.fontSize * std::sqrt(node.frame.toScreen.a * node.frame.toScreen.a +
                                                           node.frame.toScreen.b * node.frame.toScreen.b);
                         p.dl->AddLine(p.P({end.x + 1, end.y}), p.P({end.x + 1, end.y + px}),
@@ -266,8 +271,10 @@ void PaintDropdown(Painter& p, const Dropdown& d) {
     std::vector<Rect> items = uilayout::DropdownItems(d);
     if (items.empty()) return;
     Rect all = items.front();
-    for (const Rect& r : items) all = Rect::MinMax(glm::min(all.Min(), r.Min()), glm::max(all.Max(), r.Max()));
-    p.dl->AddRectFilled(p.P({all.xMin(), all.yMax()}), p.P({all.xMax(), all.yMin()}), Painter::Color(d.listColor));
+    for (const Rect& r : items)
+        all = Rect::MinMax(glm::min(all.Min(), r.Min()), glm::max(all.Max(), r.Max()));
+    p.dl->AddRectFilled(p.P({all.xMin(), all.yMax()}), p.P({all.xMax(), all.yMin()}),
+                        Painter::Color(d.listColor));
     float px = items.front().height * 0.5f;
     if (const Text* caption = d.captionText.Get()) {
         const Affine2 m = uilayout::FrameOf(caption->object()).toScreen;
@@ -279,8 +286,8 @@ void PaintDropdown(Painter& p, const Dropdown& d) {
             p.dl->AddRectFilled(p.P({r.xMin(), r.yMax()}), p.P({r.xMax(), r.yMin()}),
                                 Painter::Color(d.selectedItemColor));
         Rect inner(r.x + px * 0.6f, r.y, std::max(0.0f, r.width - px * 1.2f), r.height);
-        PaintTextBox(p, d.options[i], inner, px, TextAnchor::MiddleLeft, false, 1.0f, Painter::Color(d.itemTextColor),
-                     {0, 0}, 0, false);
+        PaintTextBox(p, d.options[i], inner, px, TextAnchor::MiddleLeft, false, 1.0f,
+                     Painter::Color(d.itemTextColor), {0, 0}, 0, false);
     }
 }
 
@@ -304,7 +311,9 @@ void PaintOverlay(Painter& p) {
             case Overlay::Command::Kind::StrokeRect:
                 p.dl->AddRect(p.P({c.a.x, c.b.y}), p.P({c.b.x, c.a.y}), col, 0.0f, 0, c.size);
                 break;
-            case Overlay::Command::Kind::Line: p.dl->AddLine(p.P(c.a), p.P(c.b), col, c.size); break;
+            case Overlay::Command::Kind::Line:
+                p.dl->AddLine(p.P(c.a), p.P(c.b), col, c.size);
+                break;
             case Overlay::Command::Kind::Circle:
                 if (c.thickness > 0)
                     p.dl->AddCircle(p.P(c.a), c.size, col, 0, c.thickness);
@@ -337,7 +346,9 @@ void Ui::Shutdown() {
 }
 
 namespace UiRender {
-ImDrawData* DrawData() { return hasDrawData && uifonts::Exists() ? ImGui::GetDrawData() : nullptr; }
+ImDrawData* DrawData() {
+    return hasDrawData && uifonts::Exists() ? ImGui::GetDrawData() : nullptr;
+}
 void SetTextureResolver(std::function<ImTextureID(std::string_view sprite)> resolver) {
     Resolver() = std::move(resolver);
 }

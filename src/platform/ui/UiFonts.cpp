@@ -26,8 +26,8 @@ struct FontSetup {
 
 struct Fonts {
     ImGuiContext* context = nullptr;
-    ImVector<ImWchar> ranges;     // must outlive the atlas build
-    std::vector<ImFont*> baked;   // by size, ascending
+    ImVector<ImWchar> ranges;    // must outlive the atlas build
+    std::vector<ImFont*> baked;  // by size, ascending
 };
 
 Fonts& F() {
@@ -161,5 +161,7 @@ void Destroy() {
     f.baked.clear();
     f.ranges.clear();
 }
-bool Exists() { return F().context != nullptr; }
+bool Exists() {
+    return F().context != nullptr;
+}
 }  // namespace uifonts

@@ -100,7 +100,9 @@ UiFrame CanvasFrame(const Canvas& canvas) {
     return f;
 }
 
-UiFrame ChildFrame(const UiFrame& parent, const Object& child) { return Place(parent, child, Classify(child)); }
+UiFrame ChildFrame(const UiFrame& parent, const Object& child) {
+    return Place(parent, child, Classify(child));
+}
 
 UiFrame FrameOf(const Object& object) {
     // The top-most canvas above (or at) the object decides the scale.
@@ -115,7 +117,8 @@ UiFrame FrameOf(const Object& object) {
         f = CanvasFrame(*top->GetComponent<Canvas>());
     } else {
         // Outside any canvas the root object stands for the screen.
-        for (const Transform* t = &object.transform(); t->Parent(); t = t->Parent()) chain.push_back(&t->object());
+        for (const Transform* t = &object.transform(); t->Parent(); t = t->Parent())
+            chain.push_back(&t->object());
         f.rect = Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = ChildFrame(f, **it);

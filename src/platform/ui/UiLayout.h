@@ -12,7 +12,7 @@ class Canvas;
 class Dropdown;
 
 struct UiFrame {
-    Rect rect;        // own space, canvas units
+    Rect rect;         // own space, canvas units
     Affine2 toScreen;  // own space → screen px
 };
 

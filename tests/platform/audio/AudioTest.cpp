@@ -139,8 +139,11 @@ TEST_F(AudioTest, DistanceAndBlendShapeWhatTheListenerHears) {
         float gain;
     };
     // minDistance 1, maxDistance 500: full up to 1 m, then 1/d, constant past 500 m.
-    const Case cases[] = {{0, {0, 0, 10}, 1.0f},      {1, {0, 0, 10}, 0.1f},   {1, {0, 0, 0.5f}, 1.0f},
-                          {1, {0, 0, 1000}, 0.002f}, {0.5f, {0, 0, 10}, 0.55f}};
+    const Case cases[] = {{0, {0, 0, 10}, 1.0f},
+                          {1, {0, 0, 10}, 0.1f},
+                          {1, {0, 0, 0.5f}, 1.0f},
+                          {1, {0, 0, 1000}, 0.002f},
+                          {0.5f, {0, 0, 10}, 0.55f}};
     for (const Case& c : cases) {
         SpatialSettings s;
         s.spatialBlend = c.blend;

@@ -31,11 +31,16 @@ TEST_F(InputTest, AxesFromTheBindingsFileFollowTheirKeys) {
         Key key;
         float sign;
     };
-    const Case cases[] = {{"Horizontal", Key::D, 1},       {"Horizontal", Key::LeftArrow, -1},
-                          {"Vertical", Key::W, 1},         {"Vertical", Key::S, -1},
-                          {"Lean", Key::E, 1},             {"Lean", Key::Q, -1},
-                          {"Helicopter Throttle", Key::W, 1}, {"Helicopter Roll", Key::RightArrow, 1},
-                          {"Helicopter Pitch", Key::UpArrow, -1}, {"Helicopter Yaw", Key::A, -1}};
+    const Case cases[] = {{"Horizontal", Key::D, 1},
+                          {"Horizontal", Key::LeftArrow, -1},
+                          {"Vertical", Key::W, 1},
+                          {"Vertical", Key::S, -1},
+                          {"Lean", Key::E, 1},
+                          {"Lean", Key::Q, -1},
+                          {"Helicopter Throttle", Key::W, 1},
+                          {"Helicopter Roll", Key::RightArrow, 1},
+                          {"Helicopter Pitch", Key::UpArrow, -1},
+                          {"Helicopter Yaw", Key::A, -1}};
     for (const Case& c : cases) {
         Input::Reset();
         Input::SetKey(c.key, true);

@@ -57,6 +57,7 @@ TEST_F(UiTest, TextWidgetDrawsItsChineseGlyphs) {
     // Centred: the two glyphs straddle the screen's middle.
     float minX = 1e9f, maxX = -1e9f;
     const ImDrawList* widgets = data->CmdLists[0];
-    for (const ImDrawVert& v : widgets->VtxBuffer) minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
+    for (const ImDrawVert& v : widgets->VtxBuffer)
+        minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
     EXPECT_NEAR((minX + maxX) * 0.5f, 640.0f, 2.0f);
 }

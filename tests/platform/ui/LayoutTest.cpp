@@ -12,14 +12,39 @@ struct AnchorCase {
 // Reference resolution 1280 × 720 throughout.
 const AnchorCase kCases[] = {
     // Pinned to the bottom-right corner, 20 units in.
-    {"corner_reference", 1280, 720, 0.0f, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 100}, {1060, 20, 200, 100}},
+    {"corner_reference",
+     1280,
+     720,
+     0.0f,
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-20, 20},
+     {200, 100},
+     {1060, 20, 200, 100}},
     // 1.5 times the reference: everything scales by 1.5.
     {"corner_large", 1920, 1080, 0.0f, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 100}, {1590, 30, 300, 150}},
     // 4:3 matched on width: scale 0.625, the canvas is 1280 × 960 units.
-    {"corner_4_3_width", 800, 600, 0.0f, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 100},
+    {"corner_4_3_width",
+     800,
+     600,
+     0.0f,
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-20, 20},
+     {200, 100},
      {662.5f, 12.5f, 125, 62.5f}},
     // 4:3 matched on height: scale 600/720, the canvas is 960 × 720 units.
-    {"corner_4_3_height", 800, 600, 1.0f, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 100},
+    {"corner_4_3_height",
+     800,
+     600,
+     1.0f,
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-20, 20},
+     {200, 100},
      {616.6667f, 16.6667f, 166.6667f, 83.3333f}},
     // A score bar anchored over the left quarter, full height.
     {"bar_quarter", 1920, 1080, 0.5f, {0, 0}, {0.25f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 480, 1080}},
@@ -27,7 +52,9 @@ const AnchorCase kCases[] = {
     {"top_strip", 2560, 1440, 0.5f, {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 40}, {20, 1340, 2520, 80}},
 };
 
-void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnchorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnchorTest : public UiTest, public ::testing::WithParamInterface<AnchorCase> {};
 }  // namespace

@@ -21,7 +21,8 @@ protected:
     ButtonTest() {
         Object& canvas = MakeCanvas();
         // 200 × 100 at the centre of the 1280 × 720 screen: x 540..740, y 310..410.
-        Object& o = MakeWidget(canvas, "FireButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        Object& o =
+            MakeWidget(canvas, "FireButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
         button = o.AddComponent<Button>();
         button->onClick().Subscribe([this] { ++clicks; });
     }
@@ -131,5 +132,6 @@ TEST_F(UiTest, DraggingAListThroughAButtonScrollsInsteadOfClicking) {
     // Moved up 100 units of the 400 that are hidden.
     EXPECT_NEAR(scroll->NormalizedPosition().y, 0.75f, 1e-4f);
     Play(script, 5);
-    EXPECT_NEAR(scroll->NormalizedPosition().y, 0.0f, 1e-4f) << "the wheel scrolls to the end and stops there";
+    EXPECT_NEAR(scroll->NormalizedPosition().y, 0.0f, 1e-4f)
+        << "the wheel scrolls to the end and stops there";
 }
