@@ -166,7 +166,7 @@ TEST_F(InputTest, ScriptWaitsForItsTimesInFileOrder) {
     script->Play(0.49, 29);
     Frames(1);
     EXPECT_FALSE(Input::GetKey(Key::W));
-    script->Play(0.5, 30);  // the second line (frame 10) is due too; the third waits behind nothing
+    script->Play(0.5, 30);  // the frame-10 release is due as well
     Frames(1);
     EXPECT_TRUE(Input::GetKeyDown(Key::W)) << "pressed and released in one go still shows one frame";
     EXPECT_FALSE(script->Finished()) << "0.6 s has not come yet";
