@@ -10,7 +10,9 @@
 #include "match/ScoreUi.h"
 #include "match/SpawnPoint.h"
 #include "match/util/Lifetime.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/WidgetTypes.h"
 
 void RegisterMatchTypes() {
     TypeRegistry::Register<GameManager>();
@@ -39,5 +41,7 @@ void RegisterGameTypes() {
 
 void RegisterAllTypes() {
     RegisterRenderTypes();
+    RegisterAudioTypes();
+    RegisterWidgetTypes();
     RegisterGameTypes();
 }
