@@ -6,10 +6,18 @@
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/terrain/TerrainTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
-void RegisterAllTypes() { RegisterGameTypes(); }
+void RegisterAllTypes() {
+    RegisterGameTypes();
+    RegisterTerrainTypes();
+    RegisterPhysicsTypes();
+    RegisterNavigationTypes();
+}
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
