@@ -11,6 +11,9 @@
 #include "match/SpawnPoint.h"
 #include "match/util/Lifetime.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/terrain/TerrainTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/WidgetTypes.h"
 
@@ -40,6 +43,9 @@ void RegisterGameTypes() {
 }
 
 void RegisterAllTypes() {
+    RegisterTerrainTypes();
+    RegisterPhysicsTypes();
+    RegisterNavigationTypes();
     RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterWidgetTypes();

@@ -1,0 +1,3 @@
+#include "platform/navigation/NavigationTypes.h"
+
+void RegisterNavigationTypes() {}
