@@ -3,6 +3,7 @@
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -139,6 +140,7 @@ void Weapon::Shoot(Vec3 direction, bool useMuzzleDirection) {
     if (useMuzzleDirection && configuration.muzzle) direction = configuration.muzzle->transform().Forward();
     lastFired = Time::time;
     ++shotsFired;
+    EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}});
     for (int i = 0; i < configuration.projectilesPerShot; ++i) SpawnProjectile(direction);
     if (ammo != -1) --ammo;
     if (user)

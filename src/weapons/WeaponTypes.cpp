@@ -1,7 +1,9 @@
 #include "match/GameTypes.h"
 #include "weapons/DecalManager.h"
 #include "weapons/ExplodingProjectile.h"
+#include "weapons/GrenadeProjectile.h"
 #include "weapons/Projectile.h"
+#include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
 
@@ -11,4 +13,6 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<Weapon>();
     TypeRegistry::Register<Projectile>();
     TypeRegistry::Register<ExplodingProjectile>();
+    TypeRegistry::Register<Rocket>();
+    TypeRegistry::Register<GrenadeProjectile>();
 }
