@@ -1,0 +1,3 @@
+#pragma once
+// Registers the render module's component classes for content files.
+void RegisterRenderTypes();
