@@ -1,4 +1,12 @@
+#include "actors/ActiveRaggy.h"
+#include "actors/Actor.h"
+#include "actors/ActorIk.h"
 #include "match/GameTypes.h"
-#include "platform/core/ComponentType.h"
 
-void RegisterActorTypes() {}
+void RegisterActorTypes() {
+    TypeRegistry::Register<Hurtable>();
+    TypeRegistry::Register<Actor>();
+    TypeRegistry::Register<ActorController>();
+    TypeRegistry::Register<ActiveRaggy>();
+    TypeRegistry::Register<ActorIk>();
+}

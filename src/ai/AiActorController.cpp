@@ -1,3 +1,74 @@
 #include "ai/AiActorController.h"
 
-void AiActorController::SetupParameters() {}
+#include "actors/Actor.h"
+#include "ai/AiParameters.h"
+#include "ai/Squad.h"
+#include "match/ActorManager.h"
+#include "match/SpawnPoint.h"
+#include "platform/core/Random.h"
+
+void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
+    f.Add("squadLeader", &AiActorController::squadLeader);
+    f.Operation("EmoteHailLeader", &AiActorController::EmoteHailLeader);
+}
+
+void AiActorController::SetupParameters() {
+    AiParameters::SetupParameters();
+}
+
+Vec3 AiActorController::FacingDirection() {
+    return actor ? actor->transform().Forward() : math::FORWARD;
+}
+
+Vec3 AiActorController::Velocity() {
+    return Vec3(0.0f);
+}
+
+SpawnPoint* AiActorController::SelectedSpawnPoint() {
+    if (!actor) return nullptr;
+    if (Random::Value() < SELECT_NON_FRONTLINE_SPAWN_CHANCE)
+        return ActorManager::RandomSpawnPointForTeam(actor->team);
+    return ActorManager::RandomFrontlineSpawnPointForTeam(actor->team);
+}
+
+Transform* AiActorController::WeaponParent() {
+    return &transform();
+}
+
+bool AiActorController::IsGroupedUp() {
+    return squad && squad->groupedUp;
+}
+
+void AiActorController::AssignedToSquad(std::shared_ptr<Squad> newSquad) {
+    squad = std::move(newSquad);
+    if (IsSquadLeader()) {
+        if (actor) actor->EmoteRegroup();
+    } else {
+        Invoke("EmoteHailLeader", Random::Range(0.6f, 1.5f));
+    }
+}
+
+void AiActorController::EmoteHailLeader() {
+    if (!squad || !squad->leader || !actor) return;
+    Vec3 toLeader = squad->leader->transform().Position() - actor->transform().Position();
+    toLeader.y = 0;
+    if (math::SqrLength(toLeader) > 1e-6f) actor->transform().SetRotation(math::LookRotation(toLeader));
+    actor->EmoteHail();
+}
+
+bool AiActorController::IsSquadLeader() const {
+    return squad && squad->leader == this;
+}
+
+void AiActorController::Die() {
+    if (squad) {
+        squad->DropMember(this);
+        squad.reset();
+    }
+    StopAllRoutines();
+}
+
+void AiActorController::MarkTakingFireFrom(const Vec3& direction) {
+    takingFireDirection = direction;
+    takingFireAction.Start();
+}

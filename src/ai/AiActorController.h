@@ -1,10 +1,67 @@
 #pragma once
-#include "platform/core/Component.h"
+// The bot brain. It answers the body's questions (ActorController) and does its
+// thinking in routines on timers of their own.
+#include <memory>
 
-// The bot brain.
-class AiActorController : public Component {
-    FRONTLINE_COMPONENT(AiActorController, Component)
+#include "actors/ActorController.h"
+#include "match/util/Action.h"
+
+class Squad;
+
+class AiActorController : public ActorController {
+    FRONTLINE_COMPONENT(AiActorController, ActorController)
 public:
+    static constexpr float SELECT_NON_FRONTLINE_SPAWN_CHANCE = 0.3f;
+
     // The bots' shared tuning tables.
     static void SetupParameters();
+
+    std::shared_ptr<Squad> squad;
+    bool squadLeader = false;  // plays the move-order and halt gestures
+
+    void AssignedToSquad(std::shared_ptr<Squad> newSquad);
+    // A shot passed close: the direction points back toward the shooter.
+    void MarkTakingFireFrom(const Vec3& direction);
+    bool IsTakingFire() const { return !takingFireAction.TrueDone(); }
+    _Action takingFireAction{3.0f};
+    Vec3 takingFireDirection{0, 0, 0};
+    void EmoteHailLeader();
+    bool IsSquadLeader() const;
+    bool InSquad() const { return squad != nullptr; }
+
+    // The contract.
+    Vec3 FacingDirection() override;
+    bool UseMuzzleDirection() override { return false; }
+    Vec3 Velocity() override;
+    bool OnGround() override { return true; }
+    bool Fire() override { return false; }
+    bool ProjectToGround() override { return true; }
+    Vec3 SwimInput() override { return Vec3(0.0f); }
+    Vec2 CarInput() override { return Vec2(0.0f); }
+    Vec4 HelicopterInput() override { return Vec4(0.0f); }
+    float Lean() override { return 0.0f; }
+    bool Crouch() override { return false; }
+    bool Aiming() override { return false; }
+    bool Reload() override { return false; }
+    bool IsSprinting() override { return false; }
+    SpawnPoint* SelectedSpawnPoint() override;
+    Transform* WeaponParent() override;
+    WeaponManager::LoadoutSet GetLoadout() override { return {}; }
+    bool IsGroupedUp() override;
+    void SwitchedToWeapon(Weapon*) override {}
+    void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {}
+    void DisableInput() override {}
+    void EnableInput() override {}
+    void StartSeated(Seat*) override {}
+    void EndSeated(const Vec3&, const Quat&) override {}
+    void StartRagdoll() override {}
+    void GettingUp() override {}
+    void EndRagdoll() override {}
+    void Die() override;
+    void SpawnAt(const Vec3&) override {}
+    void ApplyRecoil(const Vec3&) override {}
+    void StartCrouch() override {}
+    bool EndCrouch() override { return true; }
+
+    static void DeclareFields(FieldTable<AiActorController>& f);
 };

@@ -8,12 +8,6 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/render/RenderTypes.h"
-
-void RegisterAllTypes() {
-    RegisterGameTypes();
-    RegisterRenderTypes();
-}
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 

@@ -30,6 +30,3 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     int matchOptionsHook_ = 0;
 };
-
-// Registers every component class the content files may name.
-void RegisterAllTypes();

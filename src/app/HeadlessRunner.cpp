@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "match/ActorManager.h"
+#include "match/CapturePoint.h"
+#include "match/ScoreUi.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -11,7 +14,32 @@
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;  // s; fixed so a run is repeatable
+
+const char* TeamName(int team) { return team == 0 ? "蓝队" : team == 1 ? "红队" : "none"; }
+
+// What a user at a terminal wants to know about the battle that just ran.
+void PrintSummary(const Options& o, Scene& scene, double seconds) {
+    std::printf("frontline: %.0f s of %s (seed %llu)\n", seconds, scene.Name().c_str(),
+                static_cast<unsigned long long>(o.seed.value_or(1)));
+    if (ScoreUi* s = ScoreUi::instance) {
+        std::printf("  score   蓝队 %d : 红队 %d   winner: %s\n", s->blueScore, s->redScore,
+                    s->gameEnded ? TeamName(s->winner) : "none yet");
+        std::printf("  kills   蓝队 %d : 红队 %d\n", s->blueKills, s->redKills);
+    }
+    if (ActorManager* registry = ActorManager::instance) {
+        std::printf("  points ");
+        for (const Ref<SpawnPoint>& ref : registry->spawnPoints) {
+            SpawnPoint* p = ref.Get();
+            if (!p) continue;
+            if (auto* cp = dynamic_cast<CapturePoint*>(p))
+                std::printf("  %s %s (%.2f)", p->object().name.c_str(), TeamName(p->owner), cp->control);
+            else
+                std::printf("  %s %s", p->object().name.c_str(), TeamName(p->owner));
+        }
+        std::printf("\n");
+    }
 }
+}  // namespace
 
 int RunHeadless(Game& game, int levelIndex) {
     const Options& o = game.options();
@@ -24,8 +52,9 @@ int RunHeadless(Game& game, int levelIndex) {
         }
     }
     std::string error;
-    if (!engine.scenes.LoadSceneNow(levelIndex, &error)) {
-        std::fprintf(stderr, "frontline: %s\n", error.c_str());
+    if (!engine.scenes.LoadSceneNow(levelIndex, &error) || !engine.ContentError().empty()) {
+        std::fprintf(stderr, "frontline: %s\n",
+                     error.empty() ? engine.ContentError().c_str() : error.c_str());
         return 2;
     }
     const double seconds = o.seconds.value_or(60.0);
@@ -37,8 +66,10 @@ int RunHeadless(Game& game, int levelIndex) {
         Input::BeginFrame();
         engine.Step(kFrame);
         ++frames;
-        if (!engine.scenes.LastError().empty()) {
-            std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
+        const std::string& failure =
+            engine.scenes.LastError().empty() ? engine.ContentError() : engine.scenes.LastError();
+        if (!failure.empty()) {
+            std::fprintf(stderr, "frontline: %s\n", failure.c_str());
             return 2;
         }
         if (o.speed > 0) {
@@ -49,5 +80,6 @@ int RunHeadless(Game& game, int levelIndex) {
     }
     EventLog::Write("match_end");
     EventLog::Close();
+    PrintSummary(o, engine.ActiveScene(), seconds);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Benchmark.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         std::printf("frontline %s\n", FRONTLINE_VERSION);
         return 0;
     }
+
+    if (o.benchmark) return RunBenchmark(o);
 
     Game game(o);
     std::string error;

@@ -18,11 +18,8 @@
 #include "environment/UvAutoScroll.h"
 #include "environment/VertexRedToAlpha.h"
 #include "match/GameTypes.h"
-#include "platform/render/RenderTypes.h"
 
 void RegisterEnvironmentTypes() {
-    // The scene components levels are built from (cameras, lights, renderers).
-    RegisterRenderTypes();
     TypeRegistry::Register<TimeOfDay>();
     TypeRegistry::Register<ReflectionProber>();
     TypeRegistry::Register<SceneryCamera>();

@@ -2,8 +2,21 @@
 
 #include <algorithm>
 
+#include "actors/Actor.h"
 #include "ai/AiActorController.h"
+#include "ai/AiParameters.h"
+#include "ai/Squad.h"
+#include "match/SpawnPoint.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "ui/MinimapUi.h"
+#include "vehicles/Vehicle.h"
+
+namespace {
+const std::vector<Ref<Actor>> kNoActors;
+}
 
 void ActorManager::DeclareFields(FieldTable<ActorManager>& f) {
     f.Add("spawnTime", &ActorManager::spawnTime)
@@ -11,6 +24,7 @@ void ActorManager::DeclareFields(FieldTable<ActorManager>& f) {
         .Add("team1Bots", &ActorManager::team1Bots)
         .Add("actorTemplate", &ActorManager::actorTemplate)
         .Add("debug", &ActorManager::debug);
+    f.Operation("SpawnWave", &ActorManager::SpawnWave);
 }
 
 void ActorManager::Awake() {
@@ -19,7 +33,7 @@ void ActorManager::Awake() {
     // Before GameManager's handler (order 0): the registry resets before a match starts.
     subscription_ = Engine::Current().scenes.sceneLoaded.Subscribe(
         [this](Scene& scene, LoadSceneMode mode) { OnLevelLoaded(scene, mode); }, -10);
-    spawnTime = std::max(spawnTime, 0.1f);
+    spawnTime = std::max(spawnTime, MIN_SPAWN_TIME);
 }
 
 void ActorManager::OnDestroy() {
@@ -28,9 +42,280 @@ void ActorManager::OnDestroy() {
 }
 
 void ActorManager::OnLevelLoaded(Scene&, LoadSceneMode) {
+    actors.clear();
     CancelInvoke();
 }
 
+// ---- registry --------------------------------------------------------------
+
+void ActorManager::Register(Actor* actor) {
+    if (!instance || !actor) return;
+    actor->id = instance->nextActorId_++;
+    instance->actors.emplace_back(actor);
+    instance->grid_.MarkDirty();
+    MinimapUi::AddActorBlip(actor);
+    if (!actor->aiControlled) instance->player = Ref<Actor>(actor);
+}
+
+void ActorManager::Drop(Actor* actor) {
+    if (!instance) return;
+    auto& list = instance->actors;
+    list.erase(std::remove(list.begin(), list.end(), Ref<Actor>(actor)), list.end());
+    instance->grid_.MarkDirty();
+}
+
+void ActorManager::SetAlive(Actor* actor) {
+    if (!instance) return;
+    instance->aliveActors[actor->team].emplace_back(actor);
+    instance->grid_.MarkDirty();
+}
+
+void ActorManager::SetDead(Actor* actor) {
+    if (!instance) return;
+    auto it = instance->aliveActors.find(actor->team);
+    if (it == instance->aliveActors.end()) return;
+    auto& list = it->second;
+    auto at = std::find(list.begin(), list.end(), Ref<Actor>(actor));
+    if (at != list.end()) list.erase(at);
+}
+
+const std::vector<Ref<Actor>>& ActorManager::AliveActorsOnTeam(int team) {
+    if (!instance) return kNoActors;
+    auto it = instance->aliveActors.find(team);
+    return it == instance->aliveActors.end() ? kNoActors : it->second;
+}
+
+std::vector<Actor*> ActorManager::AliveActorsInRange(const Vec3& point, float range) {
+    std::vector<Actor*> out;
+    if (!instance) return out;
+    static thread_local std::vector<uint32_t> indices;
+    instance->grid_.Query(instance->actors, point, range, true, indices);
+    out.reserve(indices.size());
+    for (uint32_t i : indices) out.push_back(instance->actors[i].Get());
+    return out;
+}
+
+std::vector<Actor*> ActorManager::ActorsInRange(const Vec3& point, float range) {
+    std::vector<Actor*> out;
+    if (!instance) return out;
+    static thread_local std::vector<uint32_t> indices;
+    instance->grid_.Query(instance->actors, point, range, false, indices);
+    out.reserve(indices.size());
+    for (uint32_t i : indices) out.push_back(instance->actors[i].Get());
+    return out;
+}
+
+std::vector<Actor*> ActorManager::AliveActorsInRangeLinear(const Vec3& point, float range) {
+    std::vector<Actor*> out;
+    if (!instance) return out;
+    for (const Ref<Actor>& ref : instance->actors)
+        if (Actor* a = ref.Get(); a && !a->dead && math::Distance(a->Position(), point) < range)
+            out.push_back(a);
+    return out;
+}
+
+void ActorManager::RegisterVehicle(Vehicle* vehicle) {
+    if (instance) instance->vehicles.emplace_back(vehicle);
+}
+
+void ActorManager::DropVehicle(Vehicle* vehicle) {
+    if (!instance) return;
+    auto& list = instance->vehicles;
+    list.erase(std::remove(list.begin(), list.end(), Ref<Vehicle>(vehicle)), list.end());
+}
+
+// ---- spawn points ----------------------------------------------------------
+
+template <class Test>
+SpawnPoint* ActorManager::RotatedScan(Test test) {
+    if (!instance) return nullptr;
+    const auto& points = instance->spawnPoints;
+    const int n = static_cast<int>(points.size());
+    if (n == 0) return nullptr;
+    // Uniform over the starting index, not over the passing points.
+    const int start = Random::Range(0, n);
+    for (int i = 0; i < n; ++i)
+        if (SpawnPoint* p = points[static_cast<size_t>((start + i) % n)].Get(); p && test(*p)) return p;
+    return nullptr;
+}
+
+SpawnPoint* ActorManager::RandomSpawnPointForTeam(int team) {
+    return RotatedScan([team](SpawnPoint& p) { return p.owner == team; });
+}
+
+SpawnPoint* ActorManager::RandomFrontlineSpawnPointForTeam(int team) {
+    SpawnPoint* p =
+        RotatedScan([team](SpawnPoint& s) { return s.owner == team && (!s.IsSafe() || s.IsFrontLine()); });
+    return p ? p : RandomSpawnPointForTeam(team);
+}
+
+bool ActorManager::HasSpawnPoint(int team) {
+    if (!instance) return false;
+    for (const Ref<SpawnPoint>& p : instance->spawnPoints)
+        if (p && p->owner == team) return true;
+    return false;
+}
+
+SpawnPoint* ActorManager::ClosestSpawnPoint(const Vec3& position) {
+    if (!instance) return nullptr;
+    SpawnPoint* best = nullptr;
+    float bestDistance = 9999999.0f;
+    for (const Ref<SpawnPoint>& ref : instance->spawnPoints) {
+        SpawnPoint* p = ref.Get();
+        if (!p) continue;
+        float d = math::Distance(p->transform().Position(), position);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
+SpawnPoint* ActorManager::RandomEnemySpawnPoint(int team) {
+    return RotatedScan([team](SpawnPoint& p) { return p.owner != team; });
+}
+
+// ---- explosions and incoming fire ------------------------------------------
+
+bool ActorManager::Explode(const Vec3& point, const ExplodingProjectile::ExplosionConfiguration& c) {
+    bool hit = false;
+    for (Actor* a : ActorsInRange(point, c.balanceRange)) {
+        Vec3 center = a->CenterPosition();
+        float r = math::Distance(center, point);
+        float damageFactor = c.damageFalloff.Evaluate(math::Clamp01(r / c.damageRange));
+        float balanceFactor = c.balanceFalloff.Evaluate(math::Clamp01(r / c.balanceRange));
+        Vec3 dir = r > 0.00001f ? (center - point) / r : Vec3(0.0f);
+        if (a->dead) {
+            a->ApplyRigidbodyForce(dir * c.force * balanceFactor);
+            continue;
+        }
+        a->Damage(damageFactor * c.damage, balanceFactor * c.balanceDamage, false, center, dir,
+                  dir * c.force * balanceFactor);
+        hit = true;  // counted on the call: an enclosed occupant refuses but still counts
+    }
+    if (instance) {
+        std::vector<Ref<Vehicle>> vehicles = instance->vehicles;  // the blast may destroy some
+        for (const Ref<Vehicle>& ref : vehicles) {
+            Vehicle* v = ref.Get();
+            if (!v) continue;
+            float r = math::Distance(v->transform().Position(), point);
+            if (r < c.damageRange) {
+                v->Damage(c.damageFalloff.Evaluate(math::Clamp01(r / c.damageRange)) * c.damage);
+                hit = true;
+            }
+        }
+    }
+    return hit;
+}
+
+void ActorManager::RegisterProjectile(Projectile*) {}
+
+Routine ActorManager::MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration) {
+    co_await Wait::Seconds(duration + AiParameters::PARAMETERS().TAKING_FIRE_REACTION_TIME);
+    if (AiActorController* brain = ai.Get()) brain->MarkTakingFireFrom(direction);
+}
+
+// ---- match -----------------------------------------------------------------
+
 void ActorManager::StartGame() {
-    spawnTime = std::max(spawnTime, 0.1f);
+    actors.clear();
+    spawnPoints.clear();
+    for (SpawnPoint* p : GetScene()->FindObjectsOfType<SpawnPoint>()) spawnPoints.emplace_back(p);
+    vehicles.clear();
+    aliveActors.clear();
+    aliveActors[0] = {};
+    aliveActors[1] = {};
+    player.Reset();
+    waves_ = 0;
+    nextActorId_ = 1;
+    grid_.MarkDirty();
+    // The menu writes the period later than creation; the same floor applies.
+    spawnTime = std::max(spawnTime, MIN_SPAWN_TIME);
+    FillEmptySlotsWithAI();
+    InvokeRepeating("SpawnWave", 1.0f, spawnTime);
+}
+
+void ActorManager::FillEmptySlotsWithAI() {
+    for (int i = 0; i < team0Bots; ++i)
+        CreateAIActor(0, static_cast<float>(i) / static_cast<float>(team0Bots));
+    for (int i = 0; i < team1Bots; ++i)
+        CreateAIActor(1, static_cast<float>(i) / static_cast<float>(team1Bots));
+}
+
+void ActorManager::CreateAIActor(int team, float fillRatio) {
+    if (!actorTemplate.IsSet()) return;
+    const Object* prototype = Engine::Current().templates.Get(actorTemplate);
+    if (!prototype) {
+        Engine::Current().ReportContentError(Engine::Current().templates.Error());
+        return;
+    }
+    Object& o = GetScene()->Instantiate(*prototype);
+    Actor* actor = o.GetComponentInChildren<Actor>(true);
+    if (!actor) return;
+    actor->SetTeam(team);
+    actor->deathTimestamp = Time::time + std::max(spawnTime, AI_MAX_FIRST_SPAWN_TIME);
+    actor->lqUpdatePhase = fillRatio * Actor::LQ_UPDATE_RATE;
+}
+
+void ActorManager::SpawnWave() {
+    ++waves_;
+    EventLog::Write("wave", {{"n", waves_}});
+    std::vector<Ref<Actor>> toSpawn;
+    for (const Ref<Actor>& ref : actors)
+        if (Actor* a = ref.Get(); a && a->dead && a->deathTimestamp + MIN_DEAD_TIME < Time::time)
+            toSpawn.push_back(ref);
+    StartRoutine(SpawnActorList(std::move(toSpawn)));
+}
+
+Routine ActorManager::SpawnActorList(std::vector<Ref<Actor>> actorsToSpawn) {
+    // All the work happens in this first step.
+    std::vector<std::pair<SpawnPoint*, std::vector<Actor*>>> arrivals;
+    for (const Ref<SpawnPoint>& p : spawnPoints) arrivals.emplace_back(p.Get(), std::vector<Actor*>{});
+    for (const Ref<Actor>& ref : actorsToSpawn) {
+        Actor* actor = ref.Get();
+        if (!actor || !actor->controller) continue;
+        SpawnPoint* point = actor->controller->SelectedSpawnPoint();
+        if (!point) continue;  // stays dead; offered again at the next wave
+        Vec3 position = point->GetSpawnPosition();
+        actor->SpawnAt(position);
+        grid_.MarkDirty();
+        EventLog::Write("spawn", {{"actor", actor->id},
+                                  {"team", actor->team},
+                                  {"ai", actor->aiControlled},
+                                  {"point", point->object().name},
+                                  {"pos", position}});
+        for (auto& [p, list] : arrivals)
+            if (p == point) list.push_back(actor);
+    }
+    for (auto& [point, list] : arrivals)
+        if (point) FormSquads(point, list);
+    co_return;
+}
+
+void ActorManager::FormSquads(SpawnPoint* point, const std::vector<Actor*>& arrived) {
+    auto drawSize = [point] { return Random::Range(2, Random::Range(2, point->maxSquadSize + 2)); };
+    auto form = [point](std::vector<AiActorController*> members, float timeUntilReady) {
+        std::vector<int64_t> ids;
+        for (AiActorController* m : members) ids.push_back(m->actor ? m->actor->id : 0);
+        Squad::Create(std::move(members), timeUntilReady);
+        EventLog::Write("squad", {{"point", point->object().name}, {"members", std::move(ids)}});
+    };
+    // Every point draws its first size, also when nobody arrived there.
+    float timeUntilReady = 0;
+    std::vector<AiActorController*> members;
+    int size = drawSize();
+    for (Actor* actor : arrived) {
+        if (!actor->aiControlled) continue;  // the player joins no bot squad
+        auto* brain = dynamic_cast<AiActorController*>(actor->controller.Get());
+        if (!brain) continue;
+        members.push_back(brain);
+        if (static_cast<int>(members.size()) == size) {
+            form(std::move(members), timeUntilReady);
+            members.clear();
+            size = drawSize();
+            timeUntilReady += 0.3f;
+        }
+    }
+    if (!members.empty()) form(std::move(members), timeUntilReady);
 }

@@ -11,3 +11,5 @@ void RegisterEnvironmentTypes();
 
 // All of the above.
 void RegisterGameTypes();
+// The engine layer's component classes and the game's: everything content may name.
+void RegisterAllTypes();

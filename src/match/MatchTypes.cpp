@@ -7,8 +7,10 @@
 #include "match/LevelTester.h"
 #include "match/ManagerSpawner.h"
 #include "match/RestartLevel.h"
+#include "match/ScoreUi.h"
 #include "match/SpawnPoint.h"
 #include "match/util/Lifetime.h"
+#include "platform/render/RenderTypes.h"
 
 void RegisterMatchTypes() {
     TypeRegistry::Register<GameManager>();
@@ -21,6 +23,7 @@ void RegisterMatchTypes() {
     TypeRegistry::Register<Lifetime>();
     TypeRegistry::Register<SpawnPoint>();
     TypeRegistry::Register<CapturePoint>();
+    TypeRegistry::Register<ScoreUi>();
 }
 
 void RegisterGameTypes() {
@@ -32,4 +35,9 @@ void RegisterGameTypes() {
     RegisterVehicleTypes();
     RegisterUiTypes();
     RegisterEnvironmentTypes();
+}
+
+void RegisterAllTypes() {
+    RegisterRenderTypes();
+    RegisterGameTypes();
 }

@@ -1,5 +1,8 @@
 #include "match/SpawnPoint.h"
 
+#include "platform/core/Random.h"
+#include "platform/render/MeshRenderer.h"
+
 void SpawnPoint::DeclareFields(FieldTable<SpawnPoint>& f) {
     f.Add("owner", &SpawnPoint::owner)
         .Add("maxSquadSize", &SpawnPoint::maxSquadSize)
@@ -7,9 +10,32 @@ void SpawnPoint::DeclareFields(FieldTable<SpawnPoint>& f) {
         .Add("spawnpointContainer", &SpawnPoint::spawnpointContainer);
 }
 
-Vec3 SpawnPoint::GetSpawnPosition() {
-    return transform().Position();
+void SpawnPoint::Awake() {
+    HideMarkers(spawnpointContainer.Get());
 }
+
+void SpawnPoint::HideMarkers(Object* container) {
+    if (!container) return;
+    for (MeshRenderer* r : container->GetComponentsInChildren<MeshRenderer>(true)) r->SetEnabled(false);
+}
+
+Vec3 SpawnPoint::GetSpawnPosition() {
+    return spawnpointContainer ? RandomSpawnPointPosition() : RandomPosition();
+}
+
+Vec3 SpawnPoint::RandomPosition() {
+    Vec3 u = Random::InsideUnitSphere();
+    Vec3 p = transform().Position() + Vec3(RANDOM_RADIUS * u.x, 0.0f, RANDOM_RADIUS * u.z);
+    return p;
+}
+
+Vec3 SpawnPoint::RandomSpawnPointPosition() {
+    Transform& container = spawnpointContainer->transform();
+    if (container.ChildCount() == 0) return RandomPosition();
+    int i = Random::Range(0, static_cast<int>(container.ChildCount()));
+    return container.Child(static_cast<size_t>(i)).Position();
+}
+
 bool SpawnPoint::IsSafe() {
     return false;
 }

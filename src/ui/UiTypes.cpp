@@ -1,4 +1,8 @@
 #include "match/GameTypes.h"
-#include "platform/core/ComponentType.h"
+#include "ui/IngameUi.h"
+#include "ui/MinimapUi.h"
 
-void RegisterUiTypes() {}
+void RegisterUiTypes() {
+    TypeRegistry::Register<IngameUi>();
+    TypeRegistry::Register<MinimapUi>();
+}

@@ -1,4 +1,8 @@
 #include "match/GameTypes.h"
-#include "platform/core/ComponentType.h"
+#include "vehicles/Seat.h"
+#include "vehicles/Vehicle.h"
 
-void RegisterVehicleTypes() {}
+void RegisterVehicleTypes() {
+    TypeRegistry::Register<Seat>();
+    TypeRegistry::Register<Vehicle>();
+}

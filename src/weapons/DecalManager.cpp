@@ -1,3 +1,4 @@
 #include "weapons/DecalManager.h"
 
 void DecalManager::InitMeshes() {}
+void DecalManager::CreateBloodDrop(const Vec3&, const Vec3&, int) {}

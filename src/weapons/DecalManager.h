@@ -7,6 +7,8 @@ class DecalManager : public Component {
 public:
     static inline DecalManager* instance = nullptr;
     void InitMeshes();
+    // A drop of blood flying from `point` with velocity `velocity`, in the team's colour.
+    void CreateBloodDrop(const Vec3& point, const Vec3& velocity, int team);
 
 protected:
     void Awake() override { instance = this; }

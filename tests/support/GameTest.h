@@ -10,7 +10,7 @@
 class GameTest : public EngineTest {
 protected:
     GameTest() {
-        RegisterGameTypes();
+        RegisterAllTypes();
         std::string error;
         if (!ContentLoader::Install(engine, error)) ADD_FAILURE() << error;
         Input::Reset();

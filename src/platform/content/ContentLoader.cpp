@@ -133,6 +133,10 @@ private:
                 return Fail(path, "\"active\": " + error);
             o.SetActive(active);
         }
+        if (node.contains("tag")) {
+            if (!node["tag"].is_string()) return Fail(path, "\"tag\": expected a string");
+            o.tag = node["tag"].get<std::string>();
+        }
         if (node.contains("layer")) {
             int layer;
             if (!FieldTraits<int>::Read(ContentValue(node["layer"]), layer, *this) || layer < 0 || layer > 31)

@@ -3,7 +3,7 @@
 // (assets/scenes.json) into object trees. An object node:
 //
 //   { "name": "Farm", "template": "CapturePoint",      (optional: start from a copy)
-//     "active": true, "layer": 0,
+//     "active": true, "layer": 0, "tag": "Piercable",
 //     "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] or s,
 //     "components": [ { "type": "CapturePoint", "captureRange": 12 } ],
 //     "children": [ ... ] }

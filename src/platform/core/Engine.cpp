@@ -108,6 +108,10 @@ void Engine::Step(float frameSeconds) {
     }
 }
 
+void Engine::ReportContentError(const std::string& message) {
+    if (contentError_.empty()) contentError_ = message;
+}
+
 Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation, Object* parent) {
     return Scene::Active()->Instantiate(prototype, position, rotation, parent);
 }
@@ -119,7 +123,7 @@ Object& Instantiate(const Object& prototype, Object* parent) {
 Object* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Object* parent) {
     const Object* prototype = Engine::Current().templates.Get(ref);
     if (!prototype) {
-        Log::Error("Instantiate: ", Engine::Current().templates.Error());
+        Engine::Current().ReportContentError(Engine::Current().templates.Error());
         return nullptr;
     }
     return &Scene::Active()->Instantiate(*prototype, position, rotation, parent);
@@ -128,7 +132,7 @@ Object* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& ro
 Object* Instantiate(const TemplateRef& ref, Object* parent) {
     const Object* prototype = Engine::Current().templates.Get(ref);
     if (!prototype) {
-        Log::Error("Instantiate: ", Engine::Current().templates.Error());
+        Engine::Current().ReportContentError(Engine::Current().templates.Error());
         return nullptr;
     }
     return &Scene::Active()->Instantiate(*prototype, parent);

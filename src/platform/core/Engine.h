@@ -38,6 +38,11 @@ public:
 
     Scene& ActiveScene() { return scenes.ActiveScene(); }
 
+    // Bad content met while running (a template that fails to load): the first
+    // message is kept, and the program ends with it rather than play on broken.
+    void ReportContentError(const std::string& message);
+    const std::string& ContentError() const { return contentError_; }
+
     // Members are declared in destruction-safe order: the scene manager (and
     // with it every object) goes before the scheduler its components use.
     Scheduler scheduler;
@@ -50,6 +55,7 @@ private:
     Engine* previous_ = nullptr;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
+    std::string contentError_;
     int stepIds_[9];
 };
 

@@ -56,6 +56,7 @@ void Object::RefreshActiveInHierarchy() {
 
 Object& Object::CopyTree(const Object& source, Object* parent, Adopt adopt, void* context, TreeRemap& remap) {
     auto fresh = std::make_unique<Object>(source.name);
+    fresh->tag = source.tag;
     fresh->layer_ = source.layer_;
     fresh->activeSelf_ = source.activeSelf_;
     fresh->transform_.localPosition_ = source.transform_.localPosition_;

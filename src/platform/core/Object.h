@@ -21,6 +21,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     std::string name;
+    std::string tag;  // free label content gives an object ("Piercable")
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

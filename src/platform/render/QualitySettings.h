@@ -19,7 +19,8 @@ struct QualityLevel {
 class QualitySettings {
 public:
     static constexpr int LEVEL_COUNT = 6;
-    static constexpr int DEFAULT_LEVEL = 4;
+    static constexpr int MAX_LEVEL = LEVEL_COUNT - 1;
+    static constexpr int DEFAULT_LEVEL = MAX_LEVEL;
 
     static int GetQualityLevel() { return level_; }
     // Clamped to 0 .. LEVEL_COUNT - 1.

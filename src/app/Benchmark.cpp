@@ -1,0 +1,133 @@
+#include "app/Benchmark.h"
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+struct Scenario {
+    std::string level;
+    int team0Bots, team1Bots;
+    double seconds;
+};
+
+bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json& out,
+                 std::map<std::string, std::pair<double, long>>& steps, std::string& error) {
+    Options o = base;
+    o.headless = true;
+    o.level = s.level;
+    o.team0Bots = s.team0Bots;
+    o.team1Bots = s.team1Bots;
+    Game game(o);
+    if (!game.Boot(error)) return false;
+    int level = game.LevelIndex(s.level, error);
+    if (level < 0) return false;
+    Engine& engine = game.engine();
+    if (!engine.scenes.LoadSceneNow(level, &error)) return false;
+
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(s.seconds / kFrame) + 1);
+    const double cpuStart = CpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = Time::timeD;
+    while (Time::timeD - start < s.seconds - 1e-9) {
+        auto t0 = std::chrono::steady_clock::now();
+        Input::BeginFrame();
+        engine.Step(kFrame);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (!engine.ContentError().empty()) {
+            error = engine.ContentError();
+            return false;
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double cpu = CpuSeconds() - cpuStart;
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    double mean = 0;
+    for (double ms : frameMs) mean += ms;
+    mean /= static_cast<double>(std::max<size_t>(frameMs.size(), 1));
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    const int bots = s.team0Bots + s.team1Bots;
+
+    nlohmann::ordered_json r;
+    r["level"] = s.level;
+    r["bots"] = bots;
+    r["sim_seconds"] = s.seconds;
+    r["sim_per_wall"] = wall > 0 ? s.seconds / wall : 0.0;
+    r["frame_ms_mean"] = mean;
+    r["frame_ms_p99"] = p99;
+    r["cpu_ms_per_bot_sim_s"] = bots > 0 ? cpu * 1000.0 / (bots * s.seconds) : 0.0;
+    r["peak_rss_mb"] = PeakRssMb();
+    out.push_back(r);
+    for (const FrameProfile::Step& step : engine.profile.Steps()) {
+        auto& [total, samples] = steps[step.name];
+        total += step.totalMs;
+        samples += step.samples;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunBenchmark(const Options& options) {
+    Log::SetMinimumLevel(Log::Level::Warning);
+    std::vector<Scenario> scenarios;
+    std::string level = options.level.empty() ? "valley" : options.level;
+    {
+        // Fall back to the test ground on a build without the battle levels.
+        Options probe = options;
+        Game game(probe);
+        std::string error;
+        if (game.Boot(error) && options.level.empty() && game.LevelIndex(level, error) < 0) level = "proving_ground";
+    }
+    if (options.benchBots) {
+        int n = *options.benchBots;
+        scenarios.push_back({level, n - n / 2, n / 2, options.seconds.value_or(300.0)});
+    } else {
+        scenarios.push_back({level, 30, 30, options.seconds.value_or(300.0)});
+        scenarios.push_back({level, 500, 500, options.seconds.value_or(60.0)});
+    }
+    nlohmann::ordered_json results = nlohmann::ordered_json::array();
+    std::map<std::string, std::pair<double, long>> steps;
+    for (const Scenario& s : scenarios) {
+        std::string error;
+        if (!RunScenario(options, s, results, steps, error)) {
+            std::fprintf(stderr, "frontline: benchmark: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    nlohmann::ordered_json line;
+    line["scenarios"] = results;
+    nlohmann::ordered_json stepMeans = nlohmann::ordered_json::object();
+    for (auto& [name, value] : steps) stepMeans[name] = value.second > 0 ? value.first / static_cast<double>(value.second) : 0.0;
+    line["steps_ms"] = stepMeans;
+    std::printf("%s\n", line.dump().c_str());
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/core/Component.h"
+
+// The in-game HUD: health, ammunition, hit markers, damage indicators, flag indicator.
+class IngameUi : public Component {
+    FRONTLINE_COMPONENT(IngameUi, Component)
+public:
+    static inline IngameUi* instance = nullptr;
+
+    void Show();
+    void Hide();
+    void SetHealth(float health);
+    void ShowVignette(float intensity, float duration);
+    void Heal();
+    void Hit();
+    void ShowFlagIndicator();
+    void SetFlagIndicator(float amount, int owner);
+    void HideFlagIndicator();
+    void SetAmmoText(int current, int spare);
+    void Resupply();
+
+    // What the HUD shows now (read by tests and debug views).
+    float shownHealth = 100;
+    bool visible = false;
+    bool flagIndicatorVisible = false;
+    float flagAmount = 0;
+    int flagOwner = -1;
+    int shownAmmo = 0, shownSpareAmmo = 0;
+
+protected:
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};

@@ -1,0 +1,7 @@
+#include "ui/MinimapUi.h"
+
+void MinimapUi::AddActorBlip(Actor*) {}
+void MinimapUi::UpdateSpawnPointButtons() {}
+SpawnPoint* MinimapUi::SelectedSpawnPoint() {
+    return nullptr;
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/Component.h"
+
+// A drivable vehicle.
+class Vehicle : public Component {
+    FRONTLINE_COMPONENT(Vehicle, Component)
+public:
+    float health = 1000.0f;
+    bool dead = false;
+    virtual void Damage(float amount);
+    static void DeclareFields(FieldTable<Vehicle>& f) { f.Add("health", &Vehicle::health); }
+};

@@ -1,0 +1,90 @@
+#pragma once
+// A brain for tests: it answers the body's questions from plain fields a test
+// sets, and records what the body told it.
+#include <string>
+#include <vector>
+
+#include "actors/Actor.h"
+#include "actors/ActorController.h"
+
+class ScriptedBrain : public ActorController {
+    FRONTLINE_COMPONENT(ScriptedBrain, ActorController)
+public:
+    // What the body reads.
+    Vec3 facing{0, 0, 1};
+    Vec3 velocity{0, 0, 0};
+    bool onGround = true;
+    bool fire = false, aim = false, reload = false, crouch = false, sprint = false;
+    bool projectToGround = true;
+    bool mayStandUp = true;
+    float lean = 0;
+    Ref<SpawnPoint> spawnPoint;
+    WeaponManager::LoadoutSet loadout;
+    bool groupedUp = false;
+
+    // What the body said, in order.
+    std::vector<std::string> calls;
+    Vec3 lastRecoil{0, 0, 0};
+
+    // Walks toward `target` at `speed` m/s and looks where it walks; stops within 0.2 m.
+    void WalkTo(const Vec3& target, float speed = 3.0f) {
+        walkTarget_ = target;
+        walkSpeed_ = speed;
+        walking_ = true;
+    }
+    void Stop() { walking_ = false, velocity = Vec3(0.0f); }
+    void TurnTo(const Vec3& direction) { facing = direction; }
+
+    Vec3 FacingDirection() override { return facing; }
+    bool UseMuzzleDirection() override { return false; }
+    Vec3 Velocity() override { return velocity; }
+    bool OnGround() override { return onGround; }
+    bool Fire() override { return fire; }
+    bool ProjectToGround() override { return projectToGround; }
+    Vec3 SwimInput() override { return Vec3(0.0f); }
+    Vec2 CarInput() override { return Vec2(0.0f); }
+    Vec4 HelicopterInput() override { return Vec4(0.0f); }
+    float Lean() override { return lean; }
+    bool Crouch() override { return crouch; }
+    bool Aiming() override { return aim; }
+    bool Reload() override { return reload; }
+    bool IsSprinting() override { return sprint; }
+    SpawnPoint* SelectedSpawnPoint() override { return spawnPoint.Get(); }
+    Transform* WeaponParent() override { return &transform(); }
+    WeaponManager::LoadoutSet GetLoadout() override { return loadout; }
+    bool IsGroupedUp() override { return groupedUp; }
+    void SwitchedToWeapon(Weapon*) override { calls.push_back("SwitchedToWeapon"); }
+    void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {
+        calls.push_back("ReceivedDamage");
+    }
+    void DisableInput() override { calls.push_back("DisableInput"); }
+    void EnableInput() override { calls.push_back("EnableInput"); }
+    void StartSeated(Seat*) override { calls.push_back("StartSeated"); }
+    void EndSeated(const Vec3&, const Quat&) override { calls.push_back("EndSeated"); }
+    void StartRagdoll() override { calls.push_back("StartRagdoll"); }
+    void GettingUp() override { calls.push_back("GettingUp"); }
+    void EndRagdoll() override { calls.push_back("EndRagdoll"); }
+    void Die() override { calls.push_back("Die"); }
+    void SpawnAt(const Vec3&) override { calls.push_back("SpawnAt"); }
+    void ApplyRecoil(const Vec3& impulse) override { lastRecoil = impulse; }
+    void StartCrouch() override { calls.push_back("StartCrouch"); }
+    bool EndCrouch() override { return mayStandUp; }
+
+protected:
+    void Update() override {
+        if (!walking_ || !actor) return;
+        Vec3 to = walkTarget_ - actor->transform().Position();
+        to.y = 0;
+        if (math::Length(to) < 0.2f) {
+            Stop();
+            return;
+        }
+        velocity = math::Normalized(to) * walkSpeed_;
+        facing = math::Normalized(to);
+    }
+
+private:
+    Vec3 walkTarget_{0, 0, 0};
+    float walkSpeed_ = 3.0f;
+    bool walking_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Soldiers with weapons made in code: a rifle-like template with a muzzle and
+// a projectile template, registered under names the catalogue can point at.
+#include "MatchFixture.h"
+#include "weapons/Projectile.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponManager.h"
+
+class WeaponFixture : public MatchFixture {
+protected:
+    WeaponFixture() {
+        auto bullet = std::make_unique<Prototype>();
+        bullet->Create("Bullet").AddComponent<Projectile>()->configuration.speed = 400.0f;
+        engine.templates.Add("TestBullet", std::move(bullet));
+    }
+
+    // A weapon template named `name` with the given configuration.
+    void AddWeaponTemplate(const std::string& name, Weapon::Configuration config) {
+        auto proto = std::make_unique<Prototype>();
+        Object& root = proto->Create(name);
+        auto* w = root.AddComponent<Weapon>();
+        Object& muzzle = proto->Create("Muzzle", &root);
+        muzzle.transform().SetLocalPosition({0, 0, 0.8f});
+        config.muzzle = Ref<Object>(muzzle);
+        if (!config.projectileTemplate.IsSet()) config.projectileTemplate = TemplateRef{"TestBullet"};
+        w->configuration = config;
+        engine.templates.Add(name, std::move(proto));
+    }
+    static WeaponManager::WeaponEntry Entry(const std::string& name, const std::string& templateName) {
+        WeaponManager::WeaponEntry e;
+        e.name = name;
+        e.weaponTemplate = TemplateRef{templateName};
+        return e;
+    }
+    // A soldier holding `templateName` in its primary slot, drawn and ready.
+    Actor* ArmedSoldier(const std::string& templateName, int team = 0, const Vec3& at = {0, 0, 0}) {
+        Actor* a = AddSoldier(team, at, false);
+        BrainOf(a)->loadout.primary = Entry(templateName, templateName);
+        a->SpawnAt(at);
+        Weapon* w = a->activeWeapon.Get();
+        if (w) RunUntil(Time::time + w->configuration.unholsterTime + 0.05f);
+        return a;
+    }
+    int Projectiles() { return static_cast<int>(scene().FindObjectsOfType<Projectile>().size()); }
+};
