@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 #include "platform/core/Log.h"
 
 #ifndef FRONTLINE_VERSION
@@ -54,6 +55,6 @@ int main(int argc, char** argv) {
         }
         return RunHeadless(game, levelIndex);
     }
-    std::fprintf(stderr, "frontline: this build has no window yet; use --headless --level NAME\n");
-    return 2;
+    // Windowed: the intro unless a level was named.
+    return RunWindowed(game, levelIndex < 0 ? 0 : levelIndex);
 }

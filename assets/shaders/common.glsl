@@ -1,0 +1,121 @@
+// Shared by every scene shader: the per-camera frame block, colour handling,
+// ambient light, sun and point lights, shadows and fog. Colours inside the
+// shaders are linear; Finish() tone-maps and encodes for the screen.
+layout(std140) uniform Frame {
+    mat4 uView;
+    mat4 uProj;
+    mat4 uViewProj;
+    mat4 uShadowMatrix;     // world -> shadow map texture space (0..1)
+    vec4 uCameraPos;        // xyz, w = time in s
+    vec4 uSunDir;           // xyz towards the sun, w = 1 with shadows
+    vec4 uSunColor;         // rgb x intensity, w = shadow strength
+    vec4 uAmbientSky;
+    vec4 uAmbientEquator;
+    vec4 uAmbientGround;
+    vec4 uFogColor;         // rgb, w = density per m (0 = no fog)
+    vec4 uShadowParams;     // x = 1 / map size, y = filter taps, z = depth bias, w = shadow distance
+    vec4 uPointPos[8];      // xyz, w = range
+    vec4 uPointColor[8];    // rgb x intensity, w = cos of the spot half angle (-2 for point lights)
+    vec4 uPointDir[8];      // spot direction
+    ivec4 uCounts;          // x = point lights
+    vec4 uSkyZenith;
+    vec4 uSkyHorizon;
+    vec4 uSkyGround;
+    vec4 uSkySun;           // rgb, w = cos of the sun disc radius
+    vec4 uSkyParams;        // x = glow, y = cloud cover, z = stars, w = exposure
+    vec4 uCloudColor;
+    vec4 uScreen;           // xy = viewport size in pixels, z = exposure, w = film grain
+};
+
+uniform sampler2DShadow uShadowMap;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+// Filmic curve (fitted ACES), then display gamma.
+vec3 Finish(vec3 c) {
+    c *= uScreen.z;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    return pow(c, vec3(1.0 / 2.2));
+}
+
+vec3 Ambient(vec3 n) {
+    float y = n.y;
+    vec3 up = mix(uAmbientEquator.rgb, uAmbientSky.rgb, smoothstep(0.0, 1.0, max(y, 0.0)));
+    vec3 down = mix(uAmbientEquator.rgb, uAmbientGround.rgb, smoothstep(0.0, 1.0, max(-y, 0.0)));
+    return y >= 0.0 ? up : down;
+}
+
+float ShadowAt(vec3 worldPos, vec3 n) {
+    if (uSunDir.w < 0.5) return 1.0;
+    float dist = length(worldPos - uCameraPos.xyz);
+    if (dist > uShadowParams.w) return 1.0;
+    // Push the lookup off the surface along its normal, more at grazing sun.
+    float ndl = clamp(dot(n, uSunDir.xyz), 0.0, 1.0);
+    vec3 p = worldPos + n * (0.04 + 0.08 * (1.0 - ndl)) * (1.0 + dist * 0.02);
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float z = s.z - uShadowParams.z;
+    float lit;
+    if (uShadowParams.y < 2.0) {
+        lit = texture(uShadowMap, vec3(s.xy, z));
+    } else {
+        float t = uShadowParams.x * 1.2;
+        lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), z));
+        lit += texture(uShadowMap, vec3(s.xy + vec2(t, -t), z));
+        lit += texture(uShadowMap, vec3(s.xy + vec2(-t, t), z));
+        lit += texture(uShadowMap, vec3(s.xy + vec2(t, t), z));
+        lit *= 0.25;
+    }
+    // Fade out towards the end of the shadow distance instead of a hard edge.
+    float fade = smoothstep(uShadowParams.w * 0.8, uShadowParams.w, dist);
+    return mix(lit, 1.0, fade);
+}
+
+vec3 PointLights(vec3 albedo, vec3 n, vec3 worldPos) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uCounts.x; ++i) {
+        vec3 d = uPointPos[i].xyz - worldPos;
+        float range = uPointPos[i].w;
+        float dist = length(d);
+        if (dist >= range) continue;
+        vec3 l = d / max(dist, 1e-4);
+        float x = dist / range;
+        float att = clamp(1.0 - x * x, 0.0, 1.0);
+        att = att * att / (1.0 + 25.0 * x * x);
+        if (uPointColor[i].w > -1.5) {
+            float c = dot(-l, uPointDir[i].xyz);
+            att *= smoothstep(uPointColor[i].w, mix(uPointColor[i].w, 1.0, 0.3), c);
+        }
+        sum += uPointColor[i].rgb * albedo * max(dot(n, l), 0.0) * att;
+    }
+    return sum;
+}
+
+// Lit colour of a surface: hemisphere ambient, sun with shadow and a highlight, nearby lights.
+vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
+    vec3 v = normalize(uCameraPos.xyz - worldPos);
+    vec3 l = uSunDir.xyz;
+    float ndl = max(dot(n, l), 0.0);
+    float lit = mix(1.0 - uSunColor.w, 1.0, shadow);
+    vec3 h = normalize(v + l);
+    float power = exp2(10.0 * smoothness + 1.0);
+    float spec = pow(max(dot(n, h), 0.0), power) * smoothness * (power + 8.0) / 50.0;
+    vec3 direct = uSunColor.rgb * (albedo * ndl + vec3(spec * ndl)) * lit;
+    // Ambient occlusion of sorts: surfaces in shadow also lose a little sky light.
+    vec3 ambient = Ambient(n) * albedo * mix(0.8, 1.0, shadow);
+    return ambient + direct + PointLights(albedo, n, worldPos);
+}
+
+// Fog towards its colour, warmed where the view looks into the sun.
+vec3 FogColour(vec3 viewDir) {
+    float s = pow(max(dot(viewDir, uSunDir.xyz), 0.0), 8.0);
+    return mix(uFogColor.rgb, uFogColor.rgb + uSunColor.rgb * 0.25, s);
+}
+
+float FogVisibility(float dist) { return exp(-uFogColor.w * dist); }
+
+vec3 ApplyFog(vec3 c, vec3 worldPos) {
+    vec3 d = worldPos - uCameraPos.xyz;
+    float dist = length(d);
+    return mix(FogColour(d / max(dist, 1e-4)), c, FogVisibility(dist));
+}

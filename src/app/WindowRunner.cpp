@@ -1,0 +1,132 @@
+#include "app/WindowRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "environment/SceneryCamera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/settings/SettingsStore.h"
+#include "player/ObserverCamera.h"
+
+namespace {
+constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
+constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
+constexpr const char* QUALITY_KEY = "quality level";
+constexpr const char* VSYNC_KEY = "vsync";
+
+// TEMPORARY until the input module's SDL event pump lands: the window's own
+// events become Input keys, and the mouse feeds the observer camera.
+bool PumpWindowEventsTemporary(Window& window) {
+    WindowInput in = window.PollEvents();
+    for (const auto& [name, down] : in.keys)
+        if (Key key = KeyFromName(name); key != Key::None) Input::SetKey(key, down);
+    const bool look = in.mouseButtons[1];
+    window.SetMouseCaptured(look);
+    ObserverCamera::looking = look;
+    ObserverCamera::lookDelta += in.mouseDelta;
+    return !in.quit;
+}
+
+// TEMPORARY until the player's cameras land: a free camera at the scenery
+// camera's pose on every level, which it stands in for.
+void PlaceObserver(Scene& scene) {
+    if (scene.BuildIndex() < 2) return;
+    Object& o = scene.CreateObject("ObserverCamera");
+    Vec3 position(0, 12, -30);
+    Quat rotation = math::Euler(15, 0, 0);
+    if (SceneryCamera* scenery = SceneryCamera::instance) {
+        position = scenery->transform().Position();
+        rotation = scenery->transform().Rotation();
+        if (Camera* c = scenery->camera.Get()) {
+            Camera* mine = o.AddComponent<Camera>();
+            mine->fieldOfView = c->fieldOfView;
+            mine->farClipPlane = c->farClipPlane;
+        }
+        scenery->SetCameraEnabled(false);
+    }
+    o.transform().SetPositionAndRotation(position, rotation);
+    if (!o.GetComponent<Camera>()) o.AddComponent<Camera>()->farClipPlane = 1500.0f;
+    o.GetComponent<Camera>()->depth = 100;
+    o.AddComponent<ObserverCamera>();
+}
+}  // namespace
+
+int RunWindowed(Game& game, int levelIndex) {
+    const Options& o = game.options();
+    Engine& engine = game.engine();
+    SettingsStore& settings = SettingsStore::Current();
+    QualitySettings::SetQualityLevel(settings.GetInt(QUALITY_KEY, QualitySettings::DEFAULT_LEVEL));
+
+    const bool screenshot = !o.screenshot.empty();
+    WindowSettings ws;
+    ws.vsync = !screenshot && settings.GetInt(VSYNC_KEY, 1) == 1;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(ws, error);
+    if (!window) {
+        std::fprintf(stderr, "frontline: %s\n", error.c_str());
+        return 2;
+    }
+
+    const int observerHook =
+        engine.scenes.sceneLoaded.Subscribe([](Scene& s, LoadSceneMode) { PlaceObserver(s); }, 50);
+    struct Unsubscribe {
+        Engine& e;
+        int id;
+        ~Unsubscribe() { e.scenes.sceneLoaded.Unsubscribe(id); }
+    } unsubscribe{engine, observerHook};
+
+    if (!engine.scenes.LoadSceneNow(levelIndex, &error)) {
+        std::fprintf(stderr, "frontline: %s\n", error.c_str());
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const double start = Time::timeD;
+    int frame = 0;
+    int status = 0;
+    for (;;) {
+        // The frame, in order:
+        // 1. input      window events become this frame's keys
+        if (!PumpWindowEventsTemporary(*window)) break;
+        Input::BeginFrame();
+        // 2. game       the engine's frame (see Engine.h) on the time since the last one
+        auto now = Clock::now();
+        float dt =
+            screenshot ? FIXED_FRAME : std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME);
+        last = now;
+        engine.Step(dt);
+        if (!engine.scenes.LastError().empty()) {
+            std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
+            status = 2;
+            break;
+        }
+        // 3. overlay    the interface builds its ImGui frame
+        window->BeginOverlayFrame();
+        // 4. render     cameras and screen tint, then the overlay on top
+        window->RenderScene();
+        window->DrawOverlay();
+        // 5. present    (writing the screenshot first when one is due)
+        ++frame;
+        const bool finalFrame = screenshot && frame >= o.frames;
+        if (finalFrame) Screenshot::Capture(o.screenshot);
+        window->Present();
+        if (finalFrame) {
+            if (!std::filesystem::exists(o.screenshot)) {
+                std::fprintf(stderr, "frontline: could not write %s\n", o.screenshot.c_str());
+                status = 2;
+            }
+            break;
+        }
+        if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) break;
+    }
+    window.reset();
+    return status;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Authoring tool settings a level may carry; nothing reads them while the game runs.
+#include "platform/core/Component.h"
+
+class LevelMiniature : public Component {
+    FRONTLINE_COMPONENT(LevelMiniature, Component)
+};

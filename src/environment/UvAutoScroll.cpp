@@ -1,0 +1,7 @@
+#include "environment/UvAutoScroll.h"
+
+#include "platform/core/Time.h"
+
+void UvAutoScroll::Update() {
+    IncrementOffset(speed.x * Time::deltaTime, speed.y * Time::deltaTime);
+}

@@ -1,0 +1,365 @@
+// The ground: heightfield chunks, and grass, trees, bushes and rocks scattered
+// over it where the ground shader paints grass (the same noise decides both).
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/render/EnabledList.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace {
+enum Kind { GRASS, PINE, BROADLEAF, BUSH, ROCK };
+const char* const KIND_MESH[GlRenderer::TerrainCache::KINDS] = {"grass_tuft", "tree_pine", "tree_broadleaf",
+                                                                "bush", "rock"};
+constexpr float GRASS_PER_M2 = 2.0f;    // tufts per m² at full density
+constexpr float CHUNK_METRES = 96.0f;   // target chunk width
+constexpr float SCATTER_MARGIN = 1.5f;  // m kept clear along the ground's edge
+
+Vec3 Linear(const Rgba& c) {
+    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+}
+
+// A repeatable random number 0..1 for a grid cell.
+float Hash(int x, int z, int seed, int salt) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u ^ static_cast<uint32_t>(salt) * 2654435761u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return (h & 0xffffff) / 16777216.0f;
+}
+
+struct Surface {
+    float grass, dirt, rock, sand;  // how much of each the ground shader paints here
+    float dry;                      // dry-grass share
+};
+}  // namespace
+
+GlRenderer::TerrainCache::~TerrainCache() {
+    for (Chunk& c : chunks) {
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ibo);
+        DropVegetation(c);
+    }
+}
+
+void GlRenderer::TerrainCache::DropVegetation(Chunk& c) {
+    DropGrass(c);
+    if (c.propsVbo) glDeleteBuffers(1, &c.propsVbo);
+    c.propsVbo = 0;
+    c.propsScattered = false;
+    for (int k = 1; k < KINDS; ++k) c.first[k] = c.count[k] = 0;
+}
+
+void GlRenderer::TerrainCache::DropGrass(Chunk& c) {
+    if (c.grassVbo) glDeleteBuffers(1, &c.grassVbo);
+    c.grassVbo = 0;
+    c.grassScattered = false;
+    c.count[GRASS] = 0;
+}
+
+GlRenderer::TerrainCache& GlRenderer::TerrainFor(TerrainRenderer& terrain) {
+    auto& slot = terrains_[terrain.HandleIndex()];
+    if (!slot) slot = std::make_unique<TerrainCache>();
+    const int quality = QualitySettings::GetQualityLevel();
+    if (slot->version != terrain.Version() || slot->quality != quality) {
+        slot = std::make_unique<TerrainCache>();
+        BuildTerrain(terrain, *slot);
+        slot->version = terrain.Version();
+        slot->quality = quality;
+    }
+    // Density or tree settings changed (vegetation options): scatter again.
+    if (slot->density != terrain.detailObjectDensity || slot->trees != terrain.drawTreesAndFoliage) {
+        for (auto& c : slot->chunks) slot->DropVegetation(c);
+        slot->density = terrain.detailObjectDensity;
+        slot->trees = terrain.drawTreesAndFoliage;
+    }
+    return *slot;
+}
+
+void GlRenderer::BuildTerrain(TerrainRenderer& terrain, TerrainCache& cache) {
+    const Heightfield flat = terrain.HasHeightfield() ? Heightfield{} : Heightfield::Flat(terrain.size, 8.0f);
+    const Heightfield& h = terrain.HasHeightfield() ? terrain.GetHeightfield() : flat;
+    const Vec3 corner = terrain.Corner();
+    const float detail = QualitySettings::Current().terrainDetail;
+    const int step = terrain.HasHeightfield() ? std::max(1, static_cast<int>(std::lround(1.0f / detail))) : 1;
+    const int chunkCells = std::clamp(static_cast<int>(CHUNK_METRES / (h.cellSize * step)), 4, 128);
+    const int cellsX = (h.samplesX - 1 + step - 1) / step, cellsZ = (h.samplesZ - 1 + step - 1) / step;
+
+    struct V {
+        Vec3 p, n;
+    };
+    for (int cz = 0; cz < cellsZ; cz += chunkCells)
+        for (int cx = 0; cx < cellsX; cx += chunkCells) {
+            const int nx = std::min(chunkCells, cellsX - cx), nz = std::min(chunkCells, cellsZ - cz);
+            std::vector<V> verts;
+            std::vector<uint32_t> indices;
+            math::Bounds b{corner, Vec3(0)};
+            bool first = true;
+            for (int z = 0; z <= nz; ++z)
+                for (int x = 0; x <= nx; ++x) {
+                    float lx = std::min((cx + x) * step, h.samplesX - 1) * h.cellSize;
+                    float lz = std::min((cz + z) * step, h.samplesZ - 1) * h.cellSize;
+                    Vec3 p = corner + Vec3(lx, h.HeightAt(lx, lz), lz);
+                    verts.push_back({p, h.NormalAt(lx, lz)});
+                    if (first) b = {p, Vec3(0)}, first = false;
+                    b.Encapsulate(p);
+                }
+            const uint32_t row = nx + 1;
+            for (int z = 0; z < nz; ++z)
+                for (int x = 0; x < nx; ++x) {
+                    uint32_t a = z * row + x, bb = a + 1, c = a + row, d = c + 1;
+                    indices.insert(indices.end(), {a, c, d, a, d, bb});
+                }
+            TerrainCache::Chunk chunk;
+            chunk.bounds = b;
+            chunk.min = {b.Min().x, b.Min().z};
+            chunk.max = {b.Max().x, b.Max().z};
+            chunk.indexCount = static_cast<GLsizei>(indices.size());
+            glGenVertexArrays(1, &chunk.vao);
+            glBindVertexArray(chunk.vao);
+            glGenBuffers(1, &chunk.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(sizeof(Vec3)));
+            glGenBuffers(1, &chunk.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, chunk.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
+                         GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            cache.chunks.push_back(chunk);
+        }
+}
+
+void GlRenderer::ScatterChunk(TerrainRenderer& terrain, TerrainCache::Chunk& chunk, bool grass) {
+    (grass ? chunk.grassScattered : chunk.propsScattered) = true;
+    const QualityLevel& q = QualitySettings::Current();
+    const float grassDensity = GRASS_PER_M2 * math::Clamp01(terrain.detailObjectDensity) * q.vegetationScale;
+    const float treeDensity = std::max(terrain.treeDensity, 0.0f) * q.vegetationScale / 100.0f;  // per m²
+    const Vec3 centre = terrain.transform().Position();
+    const Vec3 corner = terrain.Corner();
+    const Vec2 size = terrain.GroundSize();
+    const Vec3 grassA = Linear(terrain.grassColor), grassB = Linear(terrain.dryGrassColor);
+
+    auto surface = [&](Vec3 p, Vec3 n) {
+        // Mirrors terrain.frag.
+        float broad = NoiseAt(p.x * 0.004f, p.z * 0.004f, 0), medium = NoiseAt(p.x * 0.03f, p.z * 0.03f, 1);
+        float fine = NoiseAt(p.x * 0.25f, p.z * 0.25f, 2);
+        float slope = 1.0f - n.y;
+        auto smooth = [](float a, float b, float x) {
+            float t = math::Clamp01((x - a) / (b - a));
+            return t * t * (3 - 2 * t);
+        };
+        Surface s;
+        s.dirt = smooth(0.66f, 0.82f, medium + slope * 1.5f + (fine - 0.5f) * 0.25f) * 0.85f;
+        s.rock = smooth(0.28f, 0.4f, slope + (medium - 0.5f) * 0.15f);
+        s.sand = 1.0f - smooth(0.8f, 1.6f, p.y - terrain.waterHeight + (medium - 0.5f) * 0.8f);
+        s.grass = (1 - s.dirt) * (1 - s.rock) * (1 - s.sand);
+        s.dry = smooth(0.42f, 0.68f, broad * 0.7f + medium * 0.3f);
+        return s;
+    };
+    auto ground = [&](float x, float z, Vec3& p, Vec3& n) {
+        p = Vec3(x, terrain.HeightAt({x, 0, z}), z);
+        n = terrain.HasHeightfield() ? terrain.GetHeightfield().NormalAt(x - corner.x, z - corner.z)
+                                     : math::UP;
+    };
+    auto inside = [&](float x, float z) {
+        return x > corner.x + SCATTER_MARGIN && z > corner.z + SCATTER_MARGIN &&
+               x < corner.x + size.x - SCATTER_MARGIN && z < corner.z + size.y - SCATTER_MARGIN;
+    };
+
+    std::vector<Instance> kinds[TerrainCache::KINDS];
+    // Jittered grid over the chunk: each cell may hold one item of a kind.
+    auto scatter = [&](float cell, int salt, auto&& place) {
+        if (cell <= 0 || !std::isfinite(cell)) return;
+        int x0 = static_cast<int>(std::floor(chunk.min.x / cell)),
+            x1 = static_cast<int>(std::ceil(chunk.max.x / cell));
+        int z0 = static_cast<int>(std::floor(chunk.min.y / cell)),
+            z1 = static_cast<int>(std::ceil(chunk.max.y / cell));
+        for (int iz = z0; iz < z1; ++iz)
+            for (int ix = x0; ix < x1; ++ix) {
+                float x = (ix + Hash(ix, iz, terrain.seed, salt)) * cell;
+                float z = (iz + Hash(ix, iz, terrain.seed, salt + 1)) * cell;
+                // Each point belongs to exactly one chunk.
+                if (x < chunk.min.x || x >= chunk.max.x || z < chunk.min.y || z >= chunk.max.y ||
+                    !inside(x, z))
+                    continue;
+                place(x, z, [&](int k) { return Hash(ix, iz, terrain.seed, salt + 2 + k); });
+            }
+    };
+    auto model = [](Vec3 p, float yawDeg, Vec3 scale) {
+        return math::Compose(p, math::AngleAxis(yawDeg, math::UP), scale);
+    };
+
+    if (grass && terrain.drawTreesAndFoliage && grassDensity > 0) {
+        scatter(1.0f / std::sqrt(grassDensity), 11, [&](float x, float z, auto rnd) {
+            Vec3 p, n;
+            ground(x, z, p, n);
+            Surface s = surface(p, n);
+            if (s.grass < 0.5f + 0.4f * rnd(0)) return;
+            Vec3 c = glm::mix(grassA, grassB, s.dry) * (0.8f + 0.45f * rnd(1));
+            float k = 0.7f + 0.7f * rnd(2);
+            kinds[GRASS].push_back({model(p, rnd(3) * 360, Vec3(k, k * (0.8f + 0.5f * rnd(4)), k)),
+                                    Vec4(c, 1), Vec4(0, 0, 0, 0.05f), Vec4(1, 1, 0, 0)});
+        });
+    }
+    if (!grass && terrain.drawTreesAndFoliage && treeDensity > 0) {
+        scatter(1.0f / std::sqrt(treeDensity), 23, [&](float x, float z, auto rnd) {
+            if (math::Distance(Vec3(x, 0, z), Vec3(centre.x, 0, centre.z)) < terrain.clearRadius) return;
+            Vec3 p, n;
+            ground(x, z, p, n);
+            Surface s = surface(p, n);
+            if (s.grass < 0.6f || n.y < 0.85f) return;
+            // Woods come in clumps; a few trees stand alone.
+            float forest = NoiseAt(x * 0.006f + 0.37f, z * 0.006f + 0.11f, 0);
+            if (forest < 0.52f && rnd(0) > 0.12f) return;
+            Kind kind =
+                NoiseAt(x * 0.01f, z * 0.01f + 0.5f, 1) + (rnd(1) - 0.5f) * 0.3f > 0.5f ? PINE : BROADLEAF;
+            float k = 0.75f + 0.6f * rnd(2);
+            float shade = 0.85f + 0.3f * rnd(3);
+            kinds[kind].push_back({model(p - Vec3(0, 0.2f, 0), rnd(4) * 360, Vec3(k)), Vec4(Vec3(shade), 1),
+                                   Vec4(0, 0, 0, 0.1f), Vec4(1, 1, 0, 0)});
+            if (rnd(5) < 0.5f) {  // undergrowth beside it
+                Vec3 q, qn;
+                ground(x + 2.5f * (rnd(6) - 0.5f) * 2, z + 2.5f * (rnd(7) - 0.5f) * 2, q, qn);
+                float b = 0.8f + 0.8f * rnd(8);
+                kinds[BUSH].push_back({model(q - Vec3(0, 0.1f, 0), rnd(9) * 360, Vec3(b)),
+                                       Vec4(Vec3(shade), 1), Vec4(0, 0, 0, 0.1f), Vec4(1, 1, 0, 0)});
+            }
+        });
+        scatter(14.0f, 41, [&](float x, float z, auto rnd) {
+            if (math::Distance(Vec3(x, 0, z), Vec3(centre.x, 0, centre.z)) < terrain.clearRadius) return;
+            Vec3 p, n;
+            ground(x, z, p, n);
+            Surface s = surface(p, n);
+            // Boulders on rocky ground, now and then one in the grass.
+            if (s.rock < 0.4f && rnd(0) > 0.04f) return;
+            float k = 0.5f + 1.5f * rnd(1) * rnd(1);
+            kinds[ROCK].push_back(
+                {model(p - Vec3(0, 0.15f * k, 0), rnd(2) * 360, Vec3(k, k * (0.6f + 0.5f * rnd(3)), k)),
+                 Vec4(Vec3(0.85f + 0.3f * rnd(4)), 1), Vec4(0, 0, 0, 0.15f), Vec4(1, 1, 0, 0)});
+        });
+    }
+
+    if (grass) {
+        chunk.first[GRASS] = 0;
+        chunk.count[GRASS] = static_cast<int>(kinds[GRASS].size());
+        if (kinds[GRASS].empty()) return;
+        glGenBuffers(1, &chunk.grassVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, chunk.grassVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kinds[GRASS].size() * sizeof(Instance)), kinds[GRASS].data(),
+                     GL_STATIC_DRAW);
+        return;
+    }
+    std::vector<Instance> all;
+    bool any = false;
+    for (int k = 1; k < TerrainCache::KINDS; ++k) {
+        chunk.first[k] = static_cast<int>(all.size());
+        chunk.count[k] = static_cast<int>(kinds[k].size());
+        for (const Instance& i : kinds[k]) {
+            Vec3 p(i.model[3]);
+            if (!any) chunk.vegetationBounds = {p, Vec3(0)}, any = true;
+            chunk.vegetationBounds.Encapsulate(p);
+        }
+        all.insert(all.end(), kinds[k].begin(), kinds[k].end());
+    }
+    if (any) {
+        // Room for the tallest model above its root and the widest crowns around it.
+        chunk.vegetationBounds.size += Vec3(16, 24, 16);
+        chunk.vegetationBounds.center.y += 10;
+    }
+    if (all.empty()) return;
+    glGenBuffers(1, &chunk.propsVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, chunk.propsVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STATIC_DRAW);
+}
+
+void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4& lightViewProj) {
+    for (TerrainRenderer* terrain : EnabledList<TerrainRenderer>::InScene()) {
+        if (!terrain->object().ActiveInHierarchy()) continue;
+        TerrainCache& cache = TerrainFor(*terrain);
+        if (shadowPass) {
+            shadow_.Use();
+            glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+            glUniform4f(shadow_.Uniform("uVegetation"), 0, 0, 0, 0);
+            // Terrain vertices are in world space: an identity model for the instanced input.
+            glVertexAttrib4f(4, 1, 0, 0, 0);
+            glVertexAttrib4f(5, 0, 1, 0, 0);
+            glVertexAttrib4f(6, 0, 0, 1, 0);
+            glVertexAttrib4f(7, 0, 0, 0, 1);
+        } else {
+            terrain_.Use();
+            glUniform3fv(terrain_.Uniform("uGrass"), 1, &Linear(terrain->grassColor)[0]);
+            glUniform3fv(terrain_.Uniform("uDryGrass"), 1, &Linear(terrain->dryGrassColor)[0]);
+            glUniform3fv(terrain_.Uniform("uDirt"), 1, &Linear(terrain->dirtColor)[0]);
+            glUniform3fv(terrain_.Uniform("uRock"), 1, &Linear(terrain->rockColor)[0]);
+            glUniform3fv(terrain_.Uniform("uSand"), 1, &Linear(terrain->sandColor)[0]);
+            glUniform1f(terrain_.Uniform("uWaterHeight"), terrain->waterHeight);
+        }
+        for (TerrainCache::Chunk& c : cache.chunks) {
+            if (!frustum.Intersects(c.bounds)) continue;
+            glBindVertexArray(c.vao);
+            glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += c.indexCount / 3;
+        }
+        glBindVertexArray(0);
+        DrawVegetation(*terrain, cache, frustum, shadowPass);
+    }
+}
+
+void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, const Frustum& frustum,
+                                bool shadowPass) {
+    if (!terrain.drawTreesAndFoliage) return;
+    const Vec3 eye(frame_.cameraPos);
+    const float grassDistance = std::max(terrain.detailObjectDistance, 0.0f);
+    GlProgram& program = shadowPass ? shadow_ : standard_;
+    program.Use();
+    if (!shadowPass) {
+        // Lit and shadowed; both faces drawn but lit from the same side, like the ground.
+        glUniform1i(standard_.Uniform("uFlags"), (shadowsOn_ ? 4 : 0) | 2);
+        glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    }
+    glDisable(GL_CULL_FACE);
+    for (TerrainCache::Chunk& c : cache.chunks) {
+        // Horizontal distance from the eye to the chunk, for grass.
+        float dx = std::max({c.min.x - eye.x, 0.0f, eye.x - c.max.x});
+        float dz = std::max({c.min.y - eye.z, 0.0f, eye.z - c.max.y});
+        float near = std::sqrt(dx * dx + dz * dz);
+        if (!c.propsScattered &&
+            frustum.Intersects({c.bounds.center + Vec3(0, 10, 0), c.bounds.size + Vec3(16, 24, 16)}))
+            ScatterChunk(terrain, c, false);
+        if (!shadowPass) {
+            if (!c.grassScattered && near < grassDistance + 10.0f) ScatterChunk(terrain, c, true);
+            if (c.grassScattered && near > 2.0f * grassDistance + 60.0f) TerrainCache::DropGrass(c);
+        }
+        for (int k = 0; k < TerrainCache::KINDS; ++k) {
+            if (c.count[k] == 0) continue;
+            if (k == GRASS && (shadowPass || near > grassDistance || !c.grassVbo)) continue;
+            if (k != GRASS && (!c.propsVbo || !frustum.Intersects(c.vegetationBounds))) continue;
+            if (k == GRASS && !frustum.Intersects({c.bounds.center, c.bounds.size + Vec3(1, 2, 1)})) continue;
+            const MeshData* data = nullptr;
+            GpuMesh* mesh = MeshFor(KIND_MESH[k], &data);
+            if (!mesh) continue;
+            if (k == GRASS)
+                glUniform4f(program.Uniform("uVegetation"), grassDistance, 1.0f, 0, 0);
+            else
+                glUniform4f(program.Uniform("uVegetation"), 1e6f, k == ROCK ? 0.0f : 0.02f, 0, 0);
+            glBindVertexArray(mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, k == GRASS ? c.grassVbo : c.propsVbo);
+            PointInstances(static_cast<GLintptr>(c.first[k] * sizeof(Instance)));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, c.count[k]);
+            ++stats_.drawCalls;
+            stats_.instances += c.count[k];
+            stats_.triangles += static_cast<long>(mesh->indexCount / 3) * c.count[k];
+        }
+    }
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glUniform4f(program.Uniform("uVegetation"), 0, 0, 0, 0);
+}

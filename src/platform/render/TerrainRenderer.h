@@ -1,0 +1,56 @@
+#pragma once
+// Draws the level's ground from a heightfield: lit and shadowed, coloured by
+// slope and height (grass on the flat, rock on steep slopes, sand just above
+// the water, dirt in worn patches), with grass tufts near the camera and trees
+// scattered over the grass. The heightfield's corner sits at the object's
+// position minus half its size, so the object marks the ground's centre.
+// With no heightfield set, a flat ground of `size` is drawn.
+//
+// Trees and grass are decoration without colliders; levels place solid props
+// as objects.
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/render/Heightfield.h"
+
+class TerrainRenderer : public Component {
+    FRONTLINE_COMPONENT(TerrainRenderer, Component)
+public:
+    Vec2 size{400.0f, 400.0f};           // m, the flat ground when no heightfield is set
+    float waterHeight = -1000.0f;        // m (world y); sand shows up to 1.5 m above it
+    float detailObjectDensity = 1.0f;    // 0..1, share of the grass tufts drawn
+    float detailObjectDistance = 70.0f;  // m, grass is drawn this far from the camera
+    bool drawTreesAndFoliage = true;
+    float treeDensity = 0.15f;  // trees per 100 m² of open grass
+    float clearRadius = 0.0f;   // m around the centre kept free of trees
+    int seed = 1;               // scatter of grass and trees
+    Rgba grassColor{0.29f, 0.40f, 0.17f, 1};
+    Rgba dryGrassColor{0.50f, 0.49f, 0.27f, 1};
+    Rgba dirtColor{0.42f, 0.35f, 0.26f, 1};
+    Rgba rockColor{0.47f, 0.46f, 0.44f, 1};
+    Rgba sandColor{0.74f, 0.68f, 0.52f, 1};
+
+    // Replaces the ground's shape; the renderer rebuilds it on the next frame.
+    void SetHeightfield(Heightfield heightfield);
+    const Heightfield& GetHeightfield() const { return heightfield_; }
+    bool HasHeightfield() const { return heightfield_.IsValid(); }
+    // Counts shape changes (and vegetation settings changes), for the renderer's caches.
+    uint32_t Version() const { return version_; }
+    void MarkChanged() { ++version_; }
+    // Ground height below a world position (the object's y when flat).
+    float HeightAt(const Vec3& world) const;
+    // World position of the heightfield's first sample.
+    Vec3 Corner() const;
+    Vec2 GroundSize() const { return HasHeightfield() ? heightfield_.Size() : size; }
+
+    static TerrainRenderer* Find();  // the first enabled terrain of the active scene
+    static void DeclareFields(FieldTable<TerrainRenderer>& f);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Heightfield heightfield_;
+    uint32_t version_ = 1;
+};

@@ -1,0 +1,42 @@
+#include "player/ObserverCamera.h"
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+void ObserverCamera::DeclareFields(FieldTable<ObserverCamera>& f) {
+    f.Add("speed", &ObserverCamera::speed)
+        .Add("fastMultiplier", &ObserverCamera::fastMultiplier)
+        .Add("mouseSensitivity", &ObserverCamera::mouseSensitivity)
+        .Add("keyTurnSpeed", &ObserverCamera::keyTurnSpeed);
+}
+
+void ObserverCamera::Start() {
+    Vec3 e = transform().EulerAngles();
+    yaw_ = e.y;
+    pitch_ = e.x > 180.0f ? e.x - 360.0f : e.x;
+}
+
+void ObserverCamera::Update() {
+    const float dt = Time::unscaledDeltaTime;
+    // Look: the mouse while held, and the arrow keys.
+    if (looking) {
+        yaw_ += lookDelta.x * mouseSensitivity;
+        pitch_ += lookDelta.y * mouseSensitivity;  // y grows downwards: moving down looks down
+    }
+    lookDelta = {0, 0};
+    auto axis = [](Key plus, Key minus) {
+        return (Input::GetKey(plus) ? 1.0f : 0.0f) - (Input::GetKey(minus) ? 1.0f : 0.0f);
+    };
+    yaw_ += axis(Key::RightArrow, Key::LeftArrow) * keyTurnSpeed * dt;
+    pitch_ += axis(Key::DownArrow, Key::UpArrow) * keyTurnSpeed * dt;
+    pitch_ = math::Clamp(pitch_, -PITCH_LIMIT, PITCH_LIMIT);
+    yaw_ = math::Repeat(yaw_, 360.0f);
+    transform().SetRotation(math::Euler(pitch_, yaw_, 0.0f));
+
+    // Move along the view, up and down in the world.
+    Vec3 move = transform().Forward() * axis(Key::W, Key::S) + transform().Right() * axis(Key::D, Key::A) +
+                math::UP * axis(Key::E, Key::Q);
+    if (math::SqrLength(move) > 1.0f) move = math::Normalized(move);
+    bool fast = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+    transform().Translate(move * speed * (fast ? fastMultiplier : 1.0f) * dt);
+}
