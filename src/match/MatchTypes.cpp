@@ -10,6 +10,7 @@
 #include "match/ScoreUi.h"
 #include "match/SpawnPoint.h"
 #include "match/util/Lifetime.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -46,6 +47,7 @@ void RegisterAllTypes() {
     RegisterTerrainTypes();
     RegisterPhysicsTypes();
     RegisterNavigationTypes();
+    RegisterAnimationTypes();
     RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterWidgetTypes();
