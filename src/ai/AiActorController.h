@@ -1,74 +1,292 @@
 #pragma once
-// The bot brain. It answers the body's questions (ActorController) and does its
-// thinking in routines on timers of their own.
+// The bot brain. It answers the body's questions (the ActorController
+// contract) and does its thinking in seven routines on timers of their own,
+// restarted at every spawn and stopped at death; a per-frame tick only smooths
+// the facing, the lean and the fatigue.
+//
+// Sections, each in its own source file:
+//   AiActorController.cpp  creation, contract slots, schedule, per-frame tick, debug view
+//   AiPerception.cpp       candidates, sight test, target search/tracking, look-around
+//   AiWeapons.cpp          lead, weapon choice, trigger, recoil, helping friends
+//   AiMovement.cpp         destinations, arrival, blocked paths, sprint and fatigue
+//   AiOrders.cpp           squad membership, gestures, the orders routine
+//   AiCover.cpp            claiming and leaving cover points
+//   AiVehicles.cpp         vehicle routine and driving input
+//   AiDebugView.cpp        what the brain thinks, drawn over the bot
+//
+// The difficulty parameters are read afresh at every use (AiParameters::PARAMETERS()).
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "actors/ActorController.h"
 #include "match/util/Action.h"
 
+class Actor;
+class CoverPoint;
+class NavAgent;
 class Squad;
+class Vehicle;
+struct AiParameters;
 
 class AiActorController : public ActorController {
     FRONTLINE_COMPONENT(AiActorController, ActorController)
 public:
+    // ---- schedule (s) ------------------------------------------------------
+    static constexpr float AI_TICK_PERIOD = 0.2f;       // fast routines; pause after each examined candidate
+    static constexpr float AI_KEEP_TARGET_TIME = 0.5f;  // pause between target-search cycles
+    static constexpr float AI_ORDER_PERIOD = 0.5f;
+    static constexpr float AI_VEHICLE_PERIOD = 0.5f;
+    static constexpr float AI_MIN_SCAN_TIME = 0.8f;
+    static constexpr float AI_MAX_SCAN_TIME = 3.0f;
+    static constexpr float FIRST_WAIT_MIN_SLOW = 0.5f;  // first wait of the orders and vehicle routines
+    static constexpr float FIRST_WAIT_MAX_SLOW = 1.0f;
+    static constexpr float FIRST_WAIT_MAX_WEAPON = 0.5f;
+
+    // ---- facing, lean, fatigue ---------------------------------------------
+    static constexpr float AIM_SLERP_SPEED = 6.0f;  // per second, proportional part of the facing smoothing
+    static constexpr float AIM_CONSTANT_SPEED = 5.0f;  // degrees per second, constant part
+    static constexpr float LEAN_SPEED = 2.0f;          // lean units per second
+    static constexpr float FATIGUE_GAIN = 0.04f;       // per second per m/s of nominal speed
+    static constexpr float FATIGUE_DRAIN = 0.4f;       // per second
+    static constexpr float NORMAL_WALK_SPEED = 3.2f;   // m/s, nominal speeds weighting the fatigue gain
+    static constexpr float HAS_TARGET_WALK_SPEED = 2.0f;
+    static constexpr float SPRINT_SPEED = 5.5f;
+    static constexpr float RAGDOLL_AUTOKILL_TIME = 60.0f;  // s fallen in one go before the bot dies
     static constexpr float SELECT_NON_FRONTLINE_SPAWN_CHANCE = 0.3f;
+
+    // ---- perception ---------------------------------------------------------
+    static constexpr float AI_FACE_HIGHLIGHTED_DISTANCE = 30.0f;  // m
+    static constexpr float AI_FACE_HIGHLIGHTED_CHANCE = 0.2f;
+    static constexpr float AI_INVESTIGATE_MIN_TIME = 3.0f;  // s between two investigation moves
+    static constexpr float LOOK_FORWARD_CHANCE = 0.8f;
+    static constexpr float FOV_MIN_DOT = 0.1f;  // view cone: cosine between facing and target direction
+    static constexpr int CAN_SEE_RAYCAST_SAMPLES = 3;
+    static constexpr int GROUND_LAYER_MASK = 1;            // what blocks sight
+    static constexpr float FALLEN_TARGET_PENALTY = 30.0f;  // m added to a fallen enemy's sort distance
+    static constexpr float EYE_HEIGHT = 1.6f;              // m above the feet when the body has no eye node
+
+    // ---- weapons ------------------------------------------------------------
+    static constexpr float AI_WEAPON_FAST_TICK_PERIOD = 0.05f;    // s, trigger period at point-blank range
+    static constexpr float AI_WEAPON_SLOW_TICK_PERIOD = 0.5f;     // s, at and beyond the slow distance
+    static constexpr float AI_WEAPON_SLOW_TICK_DISTANCE = 40.0f;  // m
+    static constexpr int FRIENDLY_LAYER_MASK = 5376;              // layers 8, 10, 12
+    static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;    // m before the aim point the ray stops
+    static constexpr float HELP_PLAYER_RANGE = 10.0f;  // m within which the player gets ammo or health
+    static constexpr float NEEDS_HEALTH_BELOW = 80.0f;
+    static constexpr float SLOW_COOLDOWN = 0.3f;  // s; weapons slower than this count as cooling down
+
+    // ---- movement -----------------------------------------------------------
+    static constexpr float SPRINT_DURATION_MIN = 3.0f;  // s
+    static constexpr float SPRINT_DURATION_MAX = 6.0f;
+    static constexpr float SPRINT_COOLDOWN_MIN = 5.0f;  // s from the start of one sprint to the next
+    static constexpr float SPRINT_COOLDOWN_MAX = 11.0f;
+    static constexpr float MOVE_TIMEOUT = 3.0f;  // s without a path before an ordered bot counts as a stray
+    // Authored agent values used when the body brings no agent of its own.
+    static constexpr float DEFAULT_AGENT_SPEED = 3.2f;              // m/s
+    static constexpr float DEFAULT_AGENT_STOPPING_DISTANCE = 0.5f;  // m
+
+    // ---- orders and vehicles ------------------------------------------------
+    static constexpr float TRANSPORT_EXIT_AND_WALK_MAX_DISTANCE = 40.0f;  // m
+    static constexpr float GET_IN_PLAYER_VEHICLE_RANGE = 8.0f;            // m
+    static constexpr float MAX_VEHICLE_DISTANCE = 150.0f;                 // m
+    static constexpr float MAX_ENTER_SEAT_DISTANCE = 4.0f;                // m
+    static constexpr float HELICOPTER_NEW_ORDER_TIME = 10.0f;             // s
+
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
-                                                                    "狙击枪",   "冲锋枪",   "侦察枪"};
+                                                                   "狙击枪",   "冲锋枪",   "侦察枪"};
     static constexpr std::array<const char*, 1> secondaryWeaponNames{"手枪"};
-    static constexpr std::array<const char*, 10> gearNames{"导弹一号", "导弹一号", "碎片雷", "碎片雷", "碎片雷",
-                                                            "手雷",     "弹药包",   "弹药包", "医疗包", "医疗包"};
+    static constexpr std::array<const char*, 10> gearNames{
+        "导弹一号", "导弹一号", "碎片雷", "碎片雷", "碎片雷", "手雷", "弹药包", "弹药包", "医疗包", "医疗包"};
 
     // The bots' shared tuning tables.
     static void SetupParameters();
 
-    std::shared_ptr<Squad> squad;
+    // ---- authored -----------------------------------------------------------
+    Ref<Object> eyeTransform;  // origin of sight rays; found by name ("Eye") when not authored
+    Ref<Object> weaponParent;  // carries the weapons; found by name when not authored
     bool squadLeader = false;  // plays the move-order and halt gestures
 
-    void AssignedToSquad(std::shared_ptr<Squad> newSquad);
-    // A shot passed close: the direction points back toward the shooter.
-    void MarkTakingFireFrom(const Vec3& direction);
-    bool IsTakingFire() const { return !takingFireAction.TrueDone(); }
+    // ---- state (reset at spawn where the schedule says so) ------------------
+    Quat facingDirection = math::IDENTITY;        // current aim rotation
+    Quat targetFacingDirection = math::IDENTITY;  // aim rotation the brain wants
+    Ref<Actor> target;
+    bool hasPath = false;  // the agent had a path at the start of this frame
+    bool skipNextScan = false;
+    bool fire = false;
+    float randomTimeOffset = 0;  // s, de-synchronises the facing wobble
+    float fatigue = 0;           // 0..1
+    Vec3 acquireTargetOffset{0, 0, 0};
+    _Action acquireTargetAction{1.0f};
+    Ref<CoverPoint> cover;
+    bool inCover = false;
+    _Action stayInCoverAction{3.0f};
+    float lean = 0;  // -1..1
     _Action takingFireAction{3.0f};
-    Vec3 takingFireDirection{0, 0, 0};
-    void EmoteHailLeader();
-    bool IsSquadLeader() const;
-    bool InSquad() const { return squad != nullptr; }
+    Vec3 takingFireDirection{0, 0, 0};  // points back toward the last shooter
+    Ref<Vehicle> targetVehicle;
+    int recentAntiStuckEvents = 0;
+    bool flying = false;
+    bool hasFlightTarget = false;
+    float helicopterTargetFlightHeight = 40.0f;  // m
+    Vec3 flightTargetPosition{0, 0, 0};
+    _Action helicopterAttackAction{4.0f};
+    _Action helicopterAttackCooldownAction{8.0f};
+    _Action helicopterTakeoffAction{2.0f};
+    _Action helicopterNewOrderAction{HELICOPTER_NEW_ORDER_TIME};
+    _Action sprintAction{1.0f};
+    _Action sprintCooldownAction{4.0f};
+    _Action ragdollAutokillAction{RAGDOLL_AUTOKILL_TIME};
+    _Action moveTimeoutAction{MOVE_TIMEOUT};
+    float smoothNoisePhase = 0;  // radians
+    std::shared_ptr<Squad> squad;
+    Vec3 lastGotoPoint{0, 0, 0};
+    bool blockerAhead = false;  // the current path ends short of its destination
+    Ref<NavAgent> agent;
 
-    // The contract.
+    // ---- the contract -------------------------------------------------------
     Vec3 FacingDirection() override;
     bool UseMuzzleDirection() override { return false; }
     Vec3 Velocity() override;
     bool OnGround() override { return true; }
-    bool Fire() override { return false; }
+    bool Fire() override { return fire; }
     bool ProjectToGround() override { return true; }
     Vec3 SwimInput() override { return Vec3(0.0f); }
-    Vec2 CarInput() override { return Vec2(0.0f); }
-    Vec4 HelicopterInput() override { return Vec4(0.0f); }
-    float Lean() override { return 0.0f; }
-    bool Crouch() override { return false; }
+    Vec2 CarInput() override;
+    Vec4 HelicopterInput() override;
+    float Lean() override { return lean; }
+    bool Crouch() override;
     bool Aiming() override { return false; }
-    bool Reload() override { return false; }
-    bool IsSprinting() override { return false; }
+    bool Reload() override;
+    bool IsSprinting() override { return !sprintAction.TrueDone(); }
     SpawnPoint* SelectedSpawnPoint() override;
     Transform* WeaponParent() override;
     WeaponManager::LoadoutSet GetLoadout() override;
     bool IsGroupedUp() override;
     void SwitchedToWeapon(Weapon*) override {}
-    void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {}
+    void ReceivedDamage(float damage, float balanceDamage, const Vec3& point, const Vec3& direction,
+                        const Vec3& force) override;
     void DisableInput() override {}
     void EnableInput() override {}
-    void StartSeated(Seat*) override {}
-    void EndSeated(const Vec3&, const Quat&) override {}
+    void StartSeated(Seat* seat) override;
+    void EndSeated(const Vec3& exitPosition, const Quat& flatFacing) override;
     void StartRagdoll() override {}
     void GettingUp() override {}
-    void EndRagdoll() override {}
+    void EndRagdoll() override;
     void Die() override;
-    void SpawnAt(const Vec3&) override {}
-    void ApplyRecoil(const Vec3&) override {}
+    void SpawnAt(const Vec3& position) override;
+    void ApplyRecoil(const Vec3& impulse) override;
     void StartCrouch() override {}
     bool EndCrouch() override { return true; }
 
+    // ---- facing --------------------------------------------------------------
+    void LookAt(const Vec3& position);
+    void LookDirection(const Vec3& direction);
+
+    // ---- perception (AiPerception.cpp) ---------------------------------------
+    // Enemies worth considering, nearest first (fallen ones count 30 m farther).
+    std::vector<Actor*> FindPotentialTargets();
+    // One randomised sight test: fog chance, view cone, up to three rays on mask 1.
+    bool CanSeeActor(Actor* other, bool considerFov);
+    void SetTarget(Actor* newTarget);
+    void DropTarget();
+    bool HasTarget() const;
+    Vec3 GetTargetAcquireOffset() const;
+    Vec3 GetTargetAcquiredPosition() const;
+    // A shot passed close: the direction points back toward the shooter.
+    void MarkTakingFireFrom(const Vec3& direction);
+    bool IsTakingFire() const { return !takingFireAction.TrueDone(); }
+    // Mean offset from the other squad members: idle bots look away from their squad.
+    Vec3 SquadFacingBias() const;
+    // Eye point and its right axis (the body's, when it has no eye node).
+    Vec3 EyePosition() const;
+    Vec3 EyeRight() const;
+
+    // ---- aiming and firing (AiWeapons.cpp) -------------------------------------
+    // Offset from the target's acquired position to the aim point: lead with sway and noise.
+    Vec3 WeaponLead();
+    Vec3 SmoothNoise(float frequency) const;
+    bool HasEffectiveWeaponAgainst(Actor* targetActor);
+    void SwitchToEffectiveWeapon(Actor* targetActor);
+    void SwitchToPrimaryWeapon();
+    bool IsReloading() const;
+    bool CoolingDown() const;
+
+    // ---- movement (AiMovement.cpp) ------------------------------------------
+    void Goto(const Vec3& targetPoint);
+    void CancelPath();
+    void RecalculatePath();
+    void PathDone();
+    bool ShouldHavePath() const;
+    void StartSprint();
+    void StopSprint() { sprintAction.Stop(); }
+    // Walking somewhere it has not reached yet (the snapshot's "dest" flag).
+    bool HasDestination() const;
+
+    // ---- squads (AiOrders.cpp) ------------------------------------------------
+    void AssignedToSquad(std::shared_ptr<Squad> newSquad);
+    void CreateRougeSquad();
+    bool IsSquadLeader() const;
+    bool InSquad() const { return squad != nullptr; }
+    void EmoteHailLeader();
+    void EmoteHailPlayer();
+    void EmoteMoveOrder(const Vec3& point);
+    void EmoteHalt();
+
+    // ---- cover (AiCover.cpp) --------------------------------------------------
+    bool FindCoverTowards(const Vec3& direction);
+    bool FindCoverAtPoint(const Vec3& point);
+    bool FindCover();
+    void LeaveCover();
+    bool HasCover() const;
+    bool IsMovingToCover() const;
+
+    // ---- vehicles (AiVehicles.cpp) -----------------------------------------------
+    std::vector<Vehicle*> NearbyNonFullVehicles();
+    void GotoAndEnterVehicle(Vehicle* vehicle);
+    void LeaveVehicle();
+    bool HasTargetVehicle() const;
+    void PushAntiStuckEvent();
+    void PopAntiStuckEvent();
+
+    // Routines running now (7 while alive, 0 while dead), for tests and debug views.
+    int RunningRoutineCount() const;
+
     static void DeclareFields(FieldTable<AiActorController>& f);
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    // The seven routines.
+    Routine AiBlocked();
+    Routine AiVehicle();
+    Routine AiOrders();
+    Routine AiTarget();
+    Routine AiWeapon();
+    Routine AiTrack();
+    Routine AiScan();
+    void StartRoutines();
+
+    // Steps of the per-frame tick.
+    void UpdateLean(float dt);
+    void UpdateAim();
+    void UpdateFacing(float dt);
+    void DrawDebug();
+
+    // One pass of the orders routine, and of the weapon routine (returns its wait).
+    void OrdersTick();
+    float WeaponTick();
+    bool HelpFriends(bool hasItem, int slot, bool squadNeeds, bool playerNeeds);
+    float EngageTick();
+    bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
+    Vec3 ScanDirection();
+    bool SeatedPassenger() const;
+    float MaxEffectiveRange();
+
+    void FindBodyNodes();
+    static AiParameters Parameters();  // the current difficulty's set
+    static Transform* FindByName(Transform& root, std::string_view name);
 };

@@ -1,8 +1,10 @@
 #include "ai/AiActorController.h"
 #include "ai/CoverManager.h"
+#include "ai/CoverPoint.h"
 #include "match/GameTypes.h"
 
 void RegisterAiTypes() {
     TypeRegistry::Register<AiActorController>();
     TypeRegistry::Register<CoverManager>();
+    TypeRegistry::Register<CoverPoint>();
 }

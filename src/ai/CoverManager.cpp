@@ -1,3 +1,26 @@
 #include "ai/CoverManager.h"
 
-void CoverManager::StartGame() {}
+#include "ai/CoverPoint.h"
+#include "platform/core/Scene.h"
+
+void CoverManager::StartGame() {
+    coverPoints.clear();
+    if (Scene* scene = GetScene())
+        for (CoverPoint* p : scene->FindObjectsOfType<CoverPoint>()) coverPoints.emplace_back(p);
+}
+
+CoverPoint* CoverManager::ClosestVacantCoveringDirection(const Vec3& point, const Vec3& direction) const {
+    const Vec3 flat = math::Normalized(Vec3(direction.x, 0.0f, direction.z));
+    CoverPoint* best = nullptr;
+    float bestDistance = MAX_COVER_DISTANCE;
+    for (const Ref<CoverPoint>& ref : coverPoints) {
+        CoverPoint* p = ref.Get();
+        if (!p || p->taken || !p->CoversDirection(flat)) continue;
+        float d = math::Distance(p->transform().Position(), point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}

@@ -1,6 +1,7 @@
 #include "match/ActorManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/Actor.h"
 #include "ai/AiActorController.h"
@@ -27,6 +28,7 @@ void ActorManager::DeclareFields(FieldTable<ActorManager>& f) {
         .Add("actorTemplate", &ActorManager::actorTemplate)
         .Add("debug", &ActorManager::debug);
     f.Operation("SpawnWave", &ActorManager::SpawnWave);
+    f.Operation("WriteSnapshot", &ActorManager::WriteSnapshot);
 }
 
 void ActorManager::Awake() {
@@ -263,6 +265,29 @@ void ActorManager::StartGame() {
     spawnTime = std::max(spawnTime, MIN_SPAWN_TIME);
     FillEmptySlotsWithAI();
     InvokeRepeating("SpawnWave", 1.0f, spawnTime);
+    InvokeRepeating("WriteSnapshot", SNAPSHOT_PERIOD, SNAPSHOT_PERIOD);
+}
+
+void ActorManager::WriteSnapshot() {
+    if (!EventLog::IsOpen()) return;
+    std::vector<int64_t> ids, teams, alive, dest, pos;
+    ids.reserve(actors.size());
+    for (const Ref<Actor>& ref : actors) {
+        Actor* a = ref.Get();
+        if (!a) continue;
+        ids.push_back(a->id);
+        teams.push_back(a->team);
+        alive.push_back(a->dead ? 0 : 1);
+        auto* brain = dynamic_cast<AiActorController*>(a->controller.Get());
+        dest.push_back(!a->dead && brain && brain->HasDestination() ? 1 : 0);
+        const Vec3 p = a->Position();
+        for (float c : {p.x, p.y, p.z}) pos.push_back(static_cast<int64_t>(std::lround(c * 10.0f)));
+    }
+    EventLog::Write("snapshot", {{"id", std::move(ids)},
+                                 {"team", std::move(teams)},
+                                 {"alive", std::move(alive)},
+                                 {"dest", std::move(dest)},
+                                 {"pos_dm", std::move(pos)}});
 }
 
 void ActorManager::FillEmptySlotsWithAI() {

@@ -25,6 +25,7 @@ public:
     static constexpr float MIN_DEAD_TIME = 6.0f;             // s dead before a wave may take a soldier
     static constexpr float AI_MAX_FIRST_SPAWN_TIME = 10.0f;  // s, lower bound of a new bot's first wait
     static constexpr float MIN_SPAWN_TIME = 0.1f;            // s, shortest wave period
+    static constexpr float SNAPSHOT_PERIOD = 5.0f;           // s between "snapshot" lines in the event log
     static inline ActorManager* instance = nullptr;
 
     float spawnTime = 10.0f;  // s between spawn waves
@@ -72,6 +73,11 @@ public:
     void SpawnWave();
     Routine SpawnActorList(std::vector<Ref<Actor>> actorsToSpawn);
     void OnLevelLoaded(Scene& scene, LoadSceneMode mode);
+    // One "snapshot" line: parallel arrays over every registered soldier in
+    // registration order: "id", "team", "alive" (0/1), "dest" (0/1: a bot walking
+    // to a destination it has not reached) and "pos_dm" (x, y, z per soldier, in
+    // whole decimetres, so the line is exact and stays one line).
+    void WriteSnapshot();
     int WaveCount() const { return waves_; }
 
     static void DeclareFields(FieldTable<ActorManager>& f);

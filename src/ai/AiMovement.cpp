@@ -1,0 +1,80 @@
+// AiActorController: getting where the orders send the bot. The navigation
+// agent on the soldier's object plans and steers; the body walks itself by
+// Velocity() and the agent follows the body (its updatePosition is off).
+#include "actors/Actor.h"
+#include "ai/AiActorController.h"
+#include "ai/CoverPoint.h"
+#include "ai/Squad.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/navigation/NavAgent.h"
+
+bool AiActorController::SeatedPassenger() const {
+    // Every seat counts as a passenger's until vehicles tell drivers apart.
+    return actor && actor->IsSeated();
+}
+
+void AiActorController::Goto(const Vec3& targetPoint) {
+    if (flying) {
+        flightTargetPosition = targetPoint;
+        hasFlightTarget = true;
+        return;
+    }
+    if (SeatedPassenger()) return;
+    if (NavAgent* a = agent.Get()) a->SetDestination(targetPoint);
+    lastGotoPoint = targetPoint;
+}
+
+void AiActorController::CancelPath() {
+    if (NavAgent* a = agent.Get()) a->ResetPath();
+    moveTimeoutAction.Start();
+}
+
+void AiActorController::RecalculatePath() {
+    if (!hasPath) return;
+    CancelPath();
+    Goto(lastGotoPoint);
+}
+
+void AiActorController::PathDone() {
+    if (CoverPoint* c = cover.Get()) {
+        targetFacingDirection = c->transform().Rotation();
+        inCover = true;
+        stayInCoverAction.Start();
+        StopSprint();
+    }
+    moveTimeoutAction.Start();
+}
+
+bool AiActorController::ShouldHavePath() const {
+    if (SeatedPassenger() || inCover) return false;
+    return squad && squad->hasAssignedOrder;
+}
+
+bool AiActorController::HasDestination() const {
+    NavAgent* a = agent.Get();
+    return a && a->hasPath() && (a->pathPending() || a->remainingDistance() > a->stoppingDistance);
+}
+
+Vec3 AiActorController::Velocity() {
+    NavAgent* a = agent.Get();
+    if (!a || !a->hasPath()) return Vec3(0.0f);
+    const float nominal = IsSprinting() ? SPRINT_SPEED
+                          : HasTarget() ? HAS_TARGET_WALK_SPEED
+                                        : NORMAL_WALK_SPEED;
+    fatigue = math::Clamp(fatigue + nominal * FATIGUE_GAIN * Time::deltaTime, 0.0f, 1.0f);
+    return a->velocity();
+}
+
+void AiActorController::StartSprint() {
+    sprintAction.StartLifetime(Random::Range(SPRINT_DURATION_MIN, SPRINT_DURATION_MAX));
+    sprintCooldownAction.StartLifetime(Random::Range(SPRINT_COOLDOWN_MIN, SPRINT_COOLDOWN_MAX));
+}
+
+Routine AiActorController::AiBlocked() {
+    for (;;) {
+        NavAgent* a = agent.Get();
+        blockerAhead = a && a->hasPath() && a->pathStatus() == NavPathStatus::Partial;
+        co_await Wait::Seconds(AI_TICK_PERIOD);
+    }
+}

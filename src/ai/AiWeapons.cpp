@@ -1,0 +1,196 @@
+// AiActorController: pointing the weapon, pulling the trigger, choosing the
+// weapon for the target, and handing out ammunition and first aid.
+#include <cmath>
+
+#include "actors/Actor.h"
+#include "actors/Hitbox.h"
+#include "ai/AiActorController.h"
+#include "ai/AiParameters.h"
+#include "ai/Squad.h"
+#include "match/ActorManager.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "vehicles/Seat.h"
+#include "weapons/Weapon.h"
+
+// ---- lead ------------------------------------------------------------------
+
+Vec3 AiActorController::SmoothNoise(float frequency) const {
+    const float t = Time::time;
+    const float phi = smoothNoisePhase;
+    return {std::sin(phi + 7.9f * frequency * t), std::sin(phi + 8.3f * frequency * t),
+            std::sin(phi + 8.9f * frequency * t)};
+}
+
+Vec3 AiActorController::WeaponLead() {
+    Actor* body = actor.Get();
+    Actor* t = target.Get();
+    Weapon* w = body ? body->activeWeapon.Get() : nullptr;
+    if (!body || !t || !w) return Vec3(0.0f);
+    const AiParameters p = Parameters();
+    const Vec3 g = Physics::gravity();
+
+    const Vec3 d = t->Position() - body->Position();
+    const float r = math::Length(d);
+    const Vec3 u = r > 0.00001f ? d / r : Vec3(0.0f);
+    const float speed = w->projectileSpeed > 0 ? w->projectileSpeed : 1.0f;
+    const float tau = r / speed;
+    const Vec3 corrected = math::Normalized(d - 0.5f * g * tau * tau);
+    const Vec3 a = SmoothNoise(0.2f);
+    const Vec3 b = SmoothNoise(0.2333f);
+
+    const Vec3 v = t->Velocity();
+    const Vec3 f = FacingDirection();
+    const float lateral = math::Length(v - f * math::Dot(v, f));
+
+    float along = math::Dot(u, corrected);
+    if (along <= 0.00001f) along = 1.0f;  // straight up or down: no correction
+    const float e = Random::Range(-p.LEAD_NOISE_MAGNITUDE, p.LEAD_NOISE_MAGNITUDE);
+    const float tauCorrected = tau / along * (1.0f + p.LEAD_SWAY_MAGNITUDE * (a.x + a.z) + e);
+    return (v + a * lateral * 0.3f) * tauCorrected - 0.5f * g * tauCorrected * tauCorrected +
+           b * p.SWAY_MAGNITUDE;
+}
+
+// ---- weapon choice ---------------------------------------------------------
+
+bool AiActorController::HasEffectiveWeaponAgainst(Actor* targetActor) {
+    Actor* body = actor.Get();
+    if (!body || !targetActor) return false;
+    const float range = math::Distance(body->Position(), targetActor->Position());
+    const Actor::TargetType kind = targetActor->GetTargetType();
+    for (const Ref<Weapon>& ref : body->weapons) {
+        Weapon* w = ref.Get();
+        if (w && w->HasAnyAmmo() && w->EffectivenessAgainst(kind) != Weapon::Effectiveness::No &&
+            w->EffectiveAtRange(range))
+            return true;
+    }
+    return false;
+}
+
+void AiActorController::SwitchToEffectiveWeapon(Actor* targetActor) {
+    Actor* body = actor.Get();
+    if (!body || !targetActor) return;
+    const float range = math::Distance(body->transform().Position(), targetActor->transform().Position());
+    const Actor::TargetType kind = targetActor->GetTargetType();
+    int candidate = -1;
+    for (int slot = 0; slot < Actor::WEAPON_SLOTS; ++slot) {
+        Weapon* w = body->weapons[static_cast<size_t>(slot)].Get();
+        if (!w || !w->HasAnyAmmo() || !w->EffectiveAtRange(range)) continue;
+        const Weapon::Effectiveness e = w->EffectivenessAgainst(kind);
+        if (e == Weapon::Effectiveness::Preferred && !w->IsEmpty()) {
+            body->SwitchWeapon(slot);
+            return;
+        }
+        if (e != Weapon::Effectiveness::No) candidate = slot;
+    }
+    if (candidate >= 0) body->SwitchWeapon(candidate);
+}
+
+void AiActorController::SwitchToPrimaryWeapon() {
+    Actor* body = actor.Get();
+    if (!body) return;
+    for (int slot = 0; slot < Actor::WEAPON_SLOTS; ++slot)
+        if (Weapon* w = body->weapons[static_cast<size_t>(slot)].Get(); w && w->HasAnyAmmo()) {
+            body->SwitchWeapon(slot);
+            return;
+        }
+}
+
+bool AiActorController::IsReloading() const {
+    Weapon* w = actor ? actor->activeWeapon.Get() : nullptr;
+    return w && w->reloading;
+}
+
+bool AiActorController::CoolingDown() const {
+    Weapon* w = actor ? actor->activeWeapon.Get() : nullptr;
+    return w && w->configuration.cooldown > SLOW_COOLDOWN && w->CoolingDown();
+}
+
+// ---- the weapon routine ----------------------------------------------------
+
+Routine AiActorController::AiWeapon() {
+    co_await Wait::Seconds(Random::Range(0.0f, FIRST_WAIT_MAX_WEAPON));
+    for (;;) co_await Wait::Seconds(WeaponTick());
+}
+
+float AiActorController::WeaponTick() {
+    fire = false;
+    Actor* body = actor.Get();
+    if (Weapon* w = body->activeWeapon.Get(); w && !w->HasAnyAmmo()) {
+        if (Actor* t = target.Get()) {
+            if (HasEffectiveWeaponAgainst(t)) {
+                SwitchToEffectiveWeapon(t);
+            } else {
+                DropTarget();
+                SwitchToPrimaryWeapon();
+            }
+        } else {
+            SwitchToPrimaryWeapon();
+        }
+    }
+    // Car drivers sound the horn while blocked once vehicles exist.
+
+    Actor* player = ActorManager::instance ? ActorManager::instance->player.Get() : nullptr;
+    const bool playerNear = player && !player->dead && player->team == body->team &&
+                            math::Distance(player->Position(), body->Position()) < HELP_PLAYER_RANGE;
+    if (HelpFriends(body->hasAmmoBox, body->ammoBoxSlot, squad && squad->MemberNeedsResupply(),
+                    playerNear && player->needsResupply))
+        return AI_TICK_PERIOD;
+    if (HelpFriends(body->hasMedipack, body->medipackSlot, squad && squad->MemberNeedsHealth(),
+                    playerNear && player->health < NEEDS_HEALTH_BELOW))
+        return AI_TICK_PERIOD;
+    if (HasTarget() && body->activeWeapon) return EngageTick();
+    fire = false;
+    return AI_TICK_PERIOD;
+}
+
+bool AiActorController::HelpFriends(bool hasItem, int slot, bool squadNeeds, bool playerNeeds) {
+    Actor* body = actor.Get();
+    if (HasTarget() || !hasItem) return false;
+    Weapon* item = body->weapons[static_cast<size_t>(slot)].Get();
+    if (!item || !item->AmmoFull() || !(squadNeeds || playerNeeds)) return false;
+    if (body->activeWeapon == item) {
+        if (playerNeeds)
+            if (Actor* player = ActorManager::instance->player.Get()) LookAt(player->Position());
+        fire = !IsMovingToCover() && Random::Range(0, 2) == 0;
+    } else {
+        body->SwitchWeapon(slot);
+    }
+    return true;
+}
+
+float AiActorController::EngageTick() {
+    Actor* body = actor.Get();
+    Weapon* w = body->activeWeapon.Get();
+    if (w->IsEmpty()) {
+        SwitchToEffectiveWeapon(target.Get());
+        return AI_TICK_PERIOD;
+    }
+    const Vec3 m = body->WeaponMuzzlePosition();
+    // Mounted weapons aim along their own muzzle once vehicles exist.
+    const Vec3 a = FacingDirection();
+    const Vec3 h = math::Normalized(math::Cross(a, math::UP));
+    const Vec3 delta = GetTargetAcquiredPosition() - m + WeaponLead();
+    const float bound = w->configuration.aiAllowedAimSpread * Parameters().AI_FIRE_RECTANGLE_BOUND;
+    const bool aimGood = math::Dot(delta, a) > 0 && std::fabs(math::Dot(delta, h)) < bound &&
+                         std::fabs(math::Dot(delta, math::Cross(a, h))) < bound;
+    const float distance = math::Length(delta);
+    if (aimGood && w->CanFire() && CanSeeActor(target.Get(), false))
+        fire = w->configuration.aiIgnoreFriendlies || !FriendInLineOfFire(m, a, distance);
+    return AI_WEAPON_FAST_TICK_PERIOD + (AI_WEAPON_SLOW_TICK_PERIOD - AI_WEAPON_FAST_TICK_PERIOD) *
+                                            std::min(distance / AI_WEAPON_SLOW_TICK_DISTANCE, 1.0f);
+}
+
+bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const {
+    if (range <= FRIENDLY_FIRE_FREE_DISTANCE) return false;
+    RaycastHit hit;
+    if (!Physics::Raycast(muzzle + aim * 0.3f, aim, hit, range - FRIENDLY_FIRE_FREE_DISTANCE,
+                          FRIENDLY_LAYER_MASK))
+        return false;
+    if (!hit.object || hit.object->Layer() != Hitbox::LAYER) return false;
+    Hitbox* box = hit.object->GetComponent<Hitbox>();
+    Hurtable* owner = box ? box->parent.Get() : nullptr;
+    // Its own hit boxes never stop a soldier shooting.
+    return owner && owner != actor.Get() && owner->team == actor->team;
+}
