@@ -32,20 +32,24 @@ std::vector<Actor*> AiActorController::FindPotentialTargets() {
     if (!body) return out;
     const int enemyTeam = body->team == 0 ? 1 : 0;
     const Vec3 position = body->Position();
-    // Only enemies within reach of some weapon can pass the effectiveness test,
-    // so ask the registry's grid for those instead of walking the whole team.
+    // Only enemies within reach of some weapon can pass the effectiveness test:
+    // a squared distance check leaves the rest out cheaply.
     const float reach = MaxEffectiveRange();
     if (reach <= 0) return out;
+    const float reach2 = reach * reach;
     struct Keyed {
         float key;
         int id;
         Actor* actor;
     };
     std::vector<Keyed> keyed;
-    for (Actor* a : ActorManager::AliveActorsInRange(position, reach)) {
-        if (a->team != enemyTeam || !HasEffectiveWeaponAgainst(a)) continue;
+    for (const Ref<Actor>& ref : ActorManager::AliveActorsOnTeam(enemyTeam)) {
+        Actor* a = ref.Get();
+        if (!a) continue;
+        const Vec3 at = a->Position();
+        if (math::SqrLength(at - position) >= reach2 || !HasEffectiveWeaponAgainst(a)) continue;
         // Vehicles arrive later: occupants of burning ones will be left out here.
-        float key = math::Distance(a->Position(), position) + (a->fallenOver ? FALLEN_TARGET_PENALTY : 0.0f);
+        float key = math::Distance(at, position) + (a->fallenOver ? FALLEN_TARGET_PENALTY : 0.0f);
         keyed.push_back({key, a->id, a});
     }
     std::sort(keyed.begin(), keyed.end(),

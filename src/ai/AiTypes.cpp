@@ -1,10 +1,12 @@
 #include "ai/AiActorController.h"
 #include "ai/CoverManager.h"
 #include "ai/CoverPoint.h"
+#include "ai/ForcedAiTarget.h"
 #include "match/GameTypes.h"
 
 void RegisterAiTypes() {
     TypeRegistry::Register<AiActorController>();
     TypeRegistry::Register<CoverManager>();
     TypeRegistry::Register<CoverPoint>();
+    TypeRegistry::Register<ForcedAiTarget>();
 }

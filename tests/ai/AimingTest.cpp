@@ -1,0 +1,196 @@
+// Weapon choice by target kind and range, the projectile lead, and the fire
+// decision's friendly-fire check.
+#include <cmath>
+
+#include "AiFixture.h"
+#include "ai/ForcedAiTarget.h"
+
+namespace {
+using E = Weapon::Effectiveness;
+using T = Actor::TargetType;
+
+class AimingTest : public AiFixture {
+protected:
+    void SetUp() override {
+        MakeManagers();
+        StartMatch();
+        Ground();
+    }
+    ForcedAiTarget* Target(const Vec3& at, T type = T::Infantry) {
+        Object& o = scene().CreateObject("Target");
+        o.transform().SetPosition(at);
+        auto* t = o.AddComponent<ForcedAiTarget>();
+        t->team = 1;
+        t->type = type;
+        return t;
+    }
+};
+
+struct Slot {
+    E infantry, group, armored;
+    float range;  // m
+    bool emptyMagazine = false;
+    bool noAmmo = false;
+};
+}  // namespace
+
+TEST_F(AimingTest, WeaponChoiceByTargetKindAndRange) {
+    struct Case {
+        const char* what;
+        std::vector<Slot> slots;
+        T kind;
+        float range;
+        bool effective;
+        int chosen;  // slot switched to, -1: stays on slot 0
+    } cases[] = {
+        {"rifle against a soldier", {{E::Yes, E::No, E::No, 150}}, T::Infantry, 50, true, 0},
+        {"rifle against a group", {{E::Yes, E::No, E::No, 150}}, T::InfantryGroup, 50, false, -1},
+        {"rifle out of range", {{E::Yes, E::No, E::No, 150}}, T::Infantry, 160, false, -1},
+        {"grenade preferred against a group",
+         {{E::Yes, E::No, E::No, 150}, {E::Yes, E::No, E::No, 45}, {E::Yes, E::Preferred, E::No, 30}},
+         T::InfantryGroup,
+         20,
+         true,
+         2},
+        {"grenade beyond its throw",
+         {{E::Yes, E::No, E::No, 150}, {E::Yes, E::Preferred, E::No, 30}},
+         T::InfantryGroup,
+         40,
+         false,
+         -1},
+        {"launcher against armour",
+         {{E::Yes, E::No, E::No, 150}, {E::No, E::Yes, E::Preferred, 220}},
+         T::Armored,
+         100,
+         true,
+         1},
+        {"a later Yes weapon beats an empty Preferred one",
+         {{E::No, E::No, E::No, 150}, {E::Preferred, E::No, E::No, 100, true}, {E::Yes, E::No, E::No, 45}},
+         T::Infantry,
+         30,
+         true,
+         2},
+        {"an empty Preferred weapon is still the candidate",
+         {{E::No, E::No, E::No, 150}, {E::Preferred, E::No, E::No, 100, true}},
+         T::Infantry,
+         30,
+         true,
+         1},
+        {"no ammunition at all", {{E::Yes, E::Yes, E::Yes, 150, false, true}}, T::Infantry, 30, false, -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Actor* a = Bot(0, {0, 0, 0});
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            const Slot& s = c.slots[i];
+            Weapon::Configuration config = GunConfig(s.infantry, s.group, s.range);
+            config.effArmored = s.armored;
+            const std::string name = "Gun" + std::to_string(n++);
+            Gun(name, config);
+            Arm(a, static_cast<int>(i), name);
+        }
+        Draw(a, 0);
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            Weapon* w = a->weapons[i].Get();
+            if (c.slots[i].emptyMagazine || c.slots[i].noAmmo) w->ammo = 0;
+            if (c.slots[i].noAmmo) a->spareAmmo[i] = 0;
+        }
+        ForcedAiTarget* t = Target({0, 0, c.range}, c.kind);
+        AiActorController* brain = Brain(a);
+        EXPECT_EQ(brain->HasEffectiveWeaponAgainst(t), c.effective) << c.what;
+        brain->SwitchToEffectiveWeapon(t);
+        EXPECT_EQ(a->activeWeaponSlot, c.chosen < 0 ? 0 : c.chosen) << c.what;
+        Destroy(a->object());
+        Destroy(t->object());
+        Frames(1);
+    }
+}
+
+TEST_F(AimingTest, ABotWhoseOnlyEffectiveWeaponRunsDryDropsItsTargetAndTakesTheFirstLoadedSlot) {
+    Gun("Rifle", GunConfig(E::Yes, E::No, 150));
+    Gun("Launcher", GunConfig(E::No, E::No, 150));  // of no use against soldiers
+    Actor* a = Bot(0, {0, 0, 0});
+    Weapon* rifle = Arm(a, 0, "Rifle");
+    Arm(a, 1, "Launcher");
+    Draw(a, 0);
+    ForcedAiTarget* t = Target({0, 1, 30});
+    RunUntil(Time::time + 1.0f);
+    AiActorController* brain = Brain(a);
+    ASSERT_EQ(brain->target.Get(), t);
+    rifle->ammo = 0;
+    a->spareAmmo[0] = 0;
+    RunUntil(Time::time + 1.0f);
+    EXPECT_FALSE(brain->HasTarget());
+    EXPECT_EQ(a->activeWeaponSlot, 1);
+}
+
+TEST_F(AimingTest, LeadAimsAheadOfACrossingTargetAndAboveForTheDrop) {
+    // 100 m/s shots at a soldier crossing at 4 m/s, 50 m away: the flight takes
+    // 0.5 s, so the aim leads by 2 m and rises by g/2 * 0.25 s² = 1.23 m.
+    Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
+    config.ammo = -1;
+    Gun("Slow", config);
+    auto slow = std::make_unique<Prototype>();
+    auto* p = slow->Create("SlowBullet").AddComponent<Projectile>();
+    p->configuration.speed = 100.0f;
+    p->configuration.damage = 1.0f;
+    p->configuration.balanceDamage = 0.0f;
+    engine.templates.Add("SlowBullet", std::move(slow));
+    engine.templates.Get("Slow")->GetComponent<Weapon>()->configuration.projectileTemplate =
+        TemplateRef{"SlowBullet"};
+
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Slow");
+    Draw(a, 0);
+    Actor* runner = AddSoldier(1, {-10, 0, 50});
+    Object& box = Box({0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, "RunnerHitbox", Hitbox::LAYER);
+    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(runner);
+    box.transform().SetParent(&runner->transform(), false);
+    BrainOf(runner)->velocity = {4, 0, 0};
+    AiActorController* brain = Brain(a);
+    brain->SetTarget(runner);
+
+    Vec3 sum(0.0f);
+    int samples = 0;
+    for (int frame = 0; frame < 60 * 24; ++frame) {
+        Vec3 p = runner->transform().Position() + Vec3(4.0f / 60.0f, 0, 0);
+        if (p.x > 10) p.x = -10;  // back and forth across the line of fire
+        runner->transform().SetPosition(p);
+        Frames(1);
+        if (frame > 180 && frame % 3 == 0) {
+            sum += brain->WeaponLead();
+            ++samples;
+        }
+    }
+    const Vec3 mean = sum / static_cast<float>(samples);
+    EXPECT_NEAR(mean.x, 2.0f, 0.15f);
+    EXPECT_NEAR(mean.y, 0.5f * 9.81f * 0.25f, 0.15f);
+    EXPECT_NEAR(mean.z, 0.0f, 0.15f);
+    EXPECT_LT(runner->health, 100.0f - 5.0f) << "the lead puts shots on the runner";
+}
+
+TEST_F(AimingTest, AFriendInTheLineOfFireHoldsTheTriggerUnlessNearTheAimPoint) {
+    struct Case {
+        float friendAt;  // m along the line of fire, enemy at 30 m
+        bool fires;
+    } cases[] = {{20.0f, false}, {27.0f, true}};
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    for (const Case& c : cases) {
+        Actor* a = Bot(0, {0, 0, 0});
+        Arm(a, 0, "Rifle");
+        Draw(a, 0);
+        ForcedAiTarget* t = Target({0, 1, 30});
+        Actor* mate = AddSoldier(0, {0, 0, c.friendAt});
+        Object& wall = Box({0, 1, c.friendAt}, {6, 4, 0.4f}, "FriendHitbox", Hitbox::LAYER);
+        wall.AddComponent<Hitbox>()->parent = Ref<Hurtable>(mate);
+        // Once the first aim has settled (its error along the line of sight
+        // can put the aim point short of the friend).
+        RunUntil(Time::time + 2.0f);
+        const size_t before = Events("fire").size();
+        RunUntil(Time::time + 3.0f);
+        EXPECT_EQ(Brain(a)->target.Get(), t);
+        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.friendAt;
+        for (Object* o : {&a->object(), &t->object(), &mate->object(), &wall}) Destroy(*o);
+        Frames(1);
+    }
+}
