@@ -22,7 +22,7 @@ class NavAgent;
 
 class NavigationSystem final : public SceneSystem {
 public:
-    static constexpr int MAX_AGENTS = 256;
+    static constexpr int MAX_AGENTS = 1024;  // living soldiers of the largest battles
     static constexpr int MAX_QUERY_NODES = 8192;
     static constexpr float MAX_AGENT_RADIUS = 1.5f;  // m
 
