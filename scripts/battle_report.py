@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Battle quality of headless matches, read from their event logs.
+
+Runs `frontline --headless` for every level and seed asked for (or reads logs
+given with --logs) and reports, per level:
+  - kills of each side and kills per minute (mean and spread over seeds),
+  - the winner of each match (the victory event, else the side ahead on score),
+  - which team owned each capture point at some time (the level file gives the
+    starting owners; "owner" events the changes),
+  - stuck bots: in the 5 s snapshots, a living bot that had a destination in
+    every snapshot of a 30 s window and moved less than 1 m over it.
+
+    scripts/battle_report.py --levels valley town --seeds 1-5 --seconds 600
+    scripts/battle_report.py --logs run1.jsonl run2.jsonl
+
+Exit status 1 when a level misses a goal (kills on both sides, every
+capturable point owned by both teams over the seeds, under 2 % stuck).
+"""
+import argparse
+import json
+import math
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+STUCK_WINDOW = 6  # snapshots: 30 s at one every 5 s
+STUCK_DISTANCE = 1.0  # m
+STUCK_GOAL = 0.02
+
+
+def seeds_of(text):
+    out = []
+    for part in text.split(","):
+        if "-" in part:
+            a, b = part.split("-")
+            out.extend(range(int(a), int(b) + 1))
+        else:
+            out.append(int(part))
+    return out
+
+
+def assets_root():
+    return os.environ.get("FRONTLINE_ASSETS") or os.path.join(ROOT, "assets")
+
+
+def level_points(level):
+    """Capture points of a level file: name -> (starting owner, capturable)."""
+    points = {}
+    try:
+        with open(os.path.join(assets_root(), "scenes.json")) as f:
+            scenes = json.load(f)["scenes"]
+        path = next(s["file"] for s in scenes if s["name"] == level)
+        with open(os.path.join(assets_root(), path)) as f:
+            data = json.load(f)
+    except (OSError, StopIteration, KeyError, ValueError):
+        return points
+
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("type") == "CapturePoint":
+                points[node.get("name", "?")] = (c.get("owner", -1), c.get("canBeCaptured", True))
+        for child in node.get("children", []):
+            walk(child)
+
+    for node in data.get("objects", []):
+        walk(node)
+    return points
+
+
+def analyse(path):
+    kills = [0, 0]  # by the killing team
+    score = {"blue": 0, "red": 0}
+    winner = None
+    level = None
+    seconds = 0.0
+    owners = {}  # point -> set of teams seen owning it
+    snapshots = []
+    with open(path) as f:
+        for line in f:
+            e = json.loads(line)
+            kind = e["ev"]
+            seconds = max(seconds, e["t"])
+            if kind == "match_start":
+                level = e["level"]
+            elif kind == "death":
+                if e["killerTeam"] in (0, 1):
+                    kills[e["killerTeam"]] += 1
+            elif kind == "score":
+                score = {"blue": e["blue"], "red": e["red"]}
+            elif kind == "victory" and winner is None:
+                winner = e["team"]
+            elif kind == "owner":
+                owners.setdefault(e["point"], set()).add(e["owner"])
+            elif kind == "snapshot":
+                snapshots.append(e)
+    if winner is None:
+        winner = 0 if score["blue"] > score["red"] else 1 if score["red"] > score["blue"] else -1
+
+    # Stuck share per snapshot, over the bots alive through the whole window.
+    stuck_shares = []
+    for i in range(STUCK_WINDOW, len(snapshots)):
+        window = snapshots[i - STUCK_WINDOW : i + 1]
+        if any(s["id"] != window[0]["id"] for s in window):
+            continue  # soldiers joined meanwhile; indices would not line up
+        living = stuck = 0
+        for k in range(len(window[0]["id"])):
+            if not all(s["alive"][k] for s in window):
+                continue
+            living += 1
+            if all(s["dest"][k] for s in window):
+                a = window[0]["pos_dm"][3 * k : 3 * k + 3]
+                b = window[-1]["pos_dm"][3 * k : 3 * k + 3]
+                if math.dist(a, b) / 10.0 < STUCK_DISTANCE:
+                    stuck += 1
+        if living:
+            stuck_shares.append(stuck / living)
+    return {
+        "level": level,
+        "seconds": seconds,
+        "kills": kills,
+        "kpm": (kills[0] + kills[1]) / max(seconds / 60.0, 1e-9),
+        "winner": winner,
+        "score": score,
+        "owners": owners,
+        "stuck_mean": statistics.mean(stuck_shares) if stuck_shares else 0.0,
+        "stuck_max": max(stuck_shares) if stuck_shares else 0.0,
+    }
+
+
+def team(t):
+    return {0: "blue", 1: "red"}.get(t, "draw")
+
+
+def report(level, results):
+    ok = True
+    print(f"== {level}: {len(results)} matches")
+    for r in results:
+        print(f"  {r['file']}: kills blue {r['kills'][0]} red {r['kills'][1]}, {r['kpm']:.1f}/min, "
+              f"score {r['score']['blue']}:{r['score']['red']}, winner {team(r['winner'])}, "
+              f"stuck mean {100 * r['stuck_mean']:.2f} % max {100 * r['stuck_max']:.2f} %")
+    kpm = [r["kpm"] for r in results]
+    print(f"  kills/min: mean {statistics.mean(kpm):.1f}, min {min(kpm):.1f}, max {max(kpm):.1f}")
+    wins = {t: sum(1 for r in results if r["winner"] == t) for t in (0, 1, -1)}
+    print(f"  winners: blue {wins[0]}, red {wins[1]}, none {wins[-1]}")
+    if not all(r["kills"][0] > 0 and r["kills"][1] > 0 for r in results):
+        print("  GOAL MISSED: a match without kills on both sides")
+        ok = False
+    points = level_points(level)
+    seen = {}
+    for r in results:
+        for p, teams in r["owners"].items():
+            seen.setdefault(p, set()).update(teams)
+    for p, (start, capturable) in sorted(points.items()):
+        teams = seen.get(p, set()) | ({start} if start in (0, 1) else set())
+        line = f"  point {p}: owned by {', '.join(team(t) for t in sorted(teams)) or 'nobody'}"
+        if not capturable:
+            line += " (cannot be captured)"
+        elif not {0, 1} <= teams:
+            line += "  GOAL MISSED: not owned by both teams"
+            ok = False
+        print(line)
+    stuck = statistics.mean(r["stuck_mean"] for r in results)
+    print(f"  stuck: mean {100 * stuck:.2f} % of living bots (goal under {100 * STUCK_GOAL:.0f} %)")
+    if stuck >= STUCK_GOAL:
+        ok = False
+    return ok
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--levels", nargs="+", default=["valley"])
+    ap.add_argument("--seeds", default="1-5")
+    ap.add_argument("--seconds", type=float, default=600)
+    ap.add_argument("--bots", default="")
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "frontline"))
+    ap.add_argument("--keep", help="folder to keep the logs in")
+    ap.add_argument("--logs", nargs="+", help="analyse these logs instead of running matches")
+    a = ap.parse_args()
+
+    by_level = {}
+    if a.logs:
+        for path in a.logs:
+            r = analyse(path)
+            r["file"] = os.path.basename(path)
+            by_level.setdefault(r["level"], []).append(r)
+    else:
+        folder = a.keep or tempfile.mkdtemp(prefix="frontline-battles-")
+        os.makedirs(folder, exist_ok=True)
+        jobs = [(level, seed) for level in a.levels for seed in seeds_of(a.seeds)]
+        procs = []
+        for level, seed in jobs:
+            log = os.path.join(folder, f"{level}-{seed}.jsonl")
+            args = [a.binary, "--headless", "--level", level, "--seconds", str(a.seconds), "--seed",
+                    str(seed), "--events", log, "--config-dir", os.path.join(folder, "cfg")]
+            if a.bots:
+                args += ["--bots", a.bots]
+            procs.append((level, log, subprocess.Popen(args, stdout=subprocess.DEVNULL,
+                                                       stderr=subprocess.DEVNULL)))
+        for level, log, p in procs:
+            if p.wait() != 0:
+                print(f"frontline failed on {log}", file=sys.stderr)
+                return 2
+            r = analyse(log)
+            r["file"] = os.path.basename(log)
+            by_level.setdefault(level, []).append(r)
+    ok = all([report(level, results) for level, results in by_level.items()])
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
