@@ -18,6 +18,9 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Game seconds run before measuring: the first spawn wave comes at 21 s and
+// builds the navigation mesh; the battle is under way some seconds later.
+constexpr double kWarmUp = 30.0;
 
 double CpuSeconds() {
     timespec ts{};
@@ -51,6 +54,17 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
     Engine& engine = game.engine();
     if (!engine.scenes.LoadSceneNow(level, &error)) return false;
 
+    const double warmUpStart = Time::timeD;
+    while (Time::timeD - warmUpStart < kWarmUp - 1e-9) {
+        Input::BeginFrame();
+        engine.Step(kFrame);
+        if (!engine.ContentError().empty()) {
+            error = engine.ContentError();
+            return false;
+        }
+    }
+    engine.profile.Reset();
+
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(s.seconds / kFrame) + 1);
     const double cpuStart = CpuSeconds();
@@ -60,7 +74,8 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
         auto t0 = std::chrono::steady_clock::now();
         Input::BeginFrame();
         engine.Step(kFrame);
-        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (!engine.ContentError().empty()) {
             error = engine.ContentError();
             return false;
@@ -85,6 +100,10 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
     r["frame_ms_p99"] = p99;
     r["cpu_ms_per_bot_sim_s"] = bots > 0 ? cpu * 1000.0 / (bots * s.seconds) : 0.0;
     r["peak_rss_mb"] = PeakRssMb();
+    nlohmann::ordered_json own = nlohmann::ordered_json::object();
+    for (const FrameProfile::Step& step : engine.profile.Steps())
+        own[step.name] = step.samples > 0 ? step.totalMs / static_cast<double>(step.samples) : 0.0;
+    r["steps_ms"] = own;
     out.push_back(r);
     for (const FrameProfile::Step& step : engine.profile.Steps()) {
         auto& [total, samples] = steps[step.name];
@@ -105,7 +124,8 @@ int RunBenchmark(const Options& options) {
         Options probe = options;
         Game game(probe);
         std::string error;
-        if (game.Boot(error) && options.level.empty() && game.LevelIndex(level, error) < 0) level = "proving_ground";
+        if (game.Boot(error) && options.level.empty() && game.LevelIndex(level, error) < 0)
+            level = "proving_ground";
     }
     if (options.benchBots) {
         int n = *options.benchBots;
@@ -126,7 +146,8 @@ int RunBenchmark(const Options& options) {
     nlohmann::ordered_json line;
     line["scenarios"] = results;
     nlohmann::ordered_json stepMeans = nlohmann::ordered_json::object();
-    for (auto& [name, value] : steps) stepMeans[name] = value.second > 0 ? value.first / static_cast<double>(value.second) : 0.0;
+    for (auto& [name, value] : steps)
+        stepMeans[name] = value.second > 0 ? value.first / static_cast<double>(value.second) : 0.0;
     line["steps_ms"] = stepMeans;
     std::printf("%s\n", line.dump().c_str());
     return 0;
