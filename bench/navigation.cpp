@@ -23,7 +23,8 @@ std::filesystem::path CacheFolder() {
 std::unique_ptr<Engine> LoadValley() {
     auto e = std::make_unique<Engine>();
     std::string error;
-    if (!ContentLoader::Install(*e, error) || !e->scenes.LoadSceneNow(e->scenes.BuildIndexOf("valley"), &error)) {
+    if (!ContentLoader::Install(*e, error) ||
+        !e->scenes.LoadSceneNow(e->scenes.BuildIndexOf("valley"), &error)) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());
         std::exit(1);
     }
@@ -49,7 +50,8 @@ std::vector<Vec3> MeshPoints(int count, uint32_t seed) {
     std::vector<Vec3> out;
     while (static_cast<int>(out.size()) < count) {
         NavMeshHit hit;
-        if (NavMesh::SamplePosition(Vec3(coord(rng), 15, coord(rng)), hit, 15.0f)) out.push_back(hit.position);
+        if (NavMesh::SamplePosition(Vec3(coord(rng), 15, coord(rng)), hit, 15.0f))
+            out.push_back(hit.position);
     }
     return out;
 }
@@ -103,7 +105,8 @@ void BM_Agents200(benchmark::State& state) {
         state.SetIterationTime(e.profile.Steps()[systems].lastMs / 1000.0);
         state.PauseTiming();
         for (NavAgent* a : agents)
-            if (a->hasPath() && a->remainingDistance() < 2.0f) a->SetDestination(goals[next++ % goals.size()]);
+            if (a->hasPath() && a->remainingDistance() < 2.0f)
+                a->SetDestination(goals[next++ % goals.size()]);
         state.ResumeTiming();
     }
     for (NavAgent* a : agents) scene.Destroy(a->object());

@@ -63,7 +63,8 @@ void BM_RaycastLevel(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(h);
         hits += h;
-        if (ns.size() < ns.capacity()) ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        if (ns.size() < ns.capacity())
+            ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     }
     std::sort(ns.begin(), ns.end());
     if (!ns.empty()) {
@@ -88,11 +89,25 @@ void BM_SphereCastGround(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         RaycastHit hit;
-        benchmark::DoNotOptimize(Physics::SphereCast(origins[i++ & 4095], 0.3f, math::DOWN, hit, 15.0f,
-                                                     Layers::MASK_LEVEL));
+        benchmark::DoNotOptimize(
+            Physics::SphereCast(origins[i++ & 4095], 0.3f, math::DOWN, hit, 15.0f, Layers::MASK_LEVEL));
     }
 }
 BENCHMARK(BM_SphereCastGround);
+
+// One physics step of the level at rest: following the static colliders'
+// transforms, stepping Bullet, the collision reports.
+void BM_PhysicsStepLevel(benchmark::State& state) {
+    Engine& e = Valley();
+    Scene& scene = e.ActiveScene();
+    int physics = e.profile.StepIndex("physics");
+    for (auto _ : state) {
+        e.Step(1.0f / 60.0f);
+        state.SetIterationTime(e.profile.Steps()[physics].lastMs / 1000.0);
+    }
+    state.counters["objects"] = static_cast<double>(scene.ObjectCount());
+}
+BENCHMARK(BM_PhysicsStepLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -113,7 +113,8 @@ TEST_P(LevelTest, LoadsWithEverythingAMatchNeeds) {
             Vec3 spot = t->Position();
             NavMeshHit hit;
             EXPECT_TRUE(NavMesh::SamplePosition(spot, hit, 1.5f))
-                << p->object().name << "/" << t->object().name << " at " << spot.x << ", " << spot.y << ", " << spot.z;
+                << p->object().name << "/" << t->object().name << " at " << spot.x << ", " << spot.y << ", "
+                << spot.z;
             EXPECT_FALSE(Physics::CheckSphere(spot + Vec3(0, 1.0f, 0), 0.3f, Layers::MASK_LEVEL))
                 << p->object().name << "/" << t->object().name << " is inside something";
         }
@@ -156,7 +157,8 @@ TEST(BrokenLevelTest, ExitsWithTheFileObjectAndField) {
     RegisterEverything();
     std::filesystem::path root = TempFolder("broken-level");
     std::filesystem::create_directories(root / "levels");
-    std::ofstream(root / "scenes.json") << R"({"scenes": [{"name": "intro", "file": ""}, {"name": "menu", "file": ""},
+    std::ofstream(root / "scenes.json")
+        << R"({"scenes": [{"name": "intro", "file": ""}, {"name": "menu", "file": ""},
         {"name": "bad", "file": "levels/bad.json"}]})";
     struct Case {
         const char* level;
@@ -171,7 +173,8 @@ TEST(BrokenLevelTest, ExitsWithTheFileObjectAndField) {
          R"(levels/bad.json: object "Points/A": CapturePoint: field "owner")"},
         {R"({"objects": [{"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 2]}]}]})",
          R"(levels/bad.json: object "Crate": BoxCollider: field "size")"},
-        {R"({"objects": [{"name": "Wall", "template": "props/NoSuchProp"}]})", R"(levels/bad.json: object "Wall")"},
+        {R"({"objects": [{"name": "Wall", "template": "props/NoSuchProp"}]})",
+         R"(levels/bad.json: object "Wall")"},
         {R"({"objects": [)", "levels/bad.json: malformed JSON"},
     };
     std::string oldRoot = AssetPaths::Root();

@@ -95,6 +95,9 @@ PhysicsWorld::PhysicsWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(physics_detail::ToBt(LayerMatrix::Gravity()));
+    // Static colliders that move update their own bounds (SyncStatic); the step
+    // leaves the thousands that never move alone.
+    dynamics_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<LayerFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     query_ =
@@ -370,6 +373,8 @@ void PhysicsWorld::AttachStatic(ColliderRecord& r) {
         r.staticObject->setWorldTransform(pose);
         r.staticObject->setFriction(r.collider->material.friction);
         r.staticObject->setRestitution(r.collider->material.bounciness);
+        // Asleep, so the step never recomputes its bounds; SyncStatic does when it moves.
+        r.staticObject->setActivationState(ISLAND_SLEEPING);
         dynamics_->addCollisionObject(r.staticObject.get(), Layers::Mask(r.layer),
                                       LayerMatrix::Mask(r.layer));
     }

@@ -249,7 +249,8 @@ private:
     std::vector<std::unique_ptr<physics_detail::WheelRecord>> wheels_;
     std::vector<ColliderRecord*> triggers_;
     std::vector<ColliderRecord*> orphans_;
-    std::vector<ColliderRecord*> terrains_;  // static heightfields in the query world  // lost their body; re-homed at the next sync
+    std::vector<ColliderRecord*>
+        terrains_;  // static heightfields in the query world  // lost their body; re-homed at the next sync
 
     struct ContactKey {
         const void* a;
