@@ -949,18 +949,30 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::WriteBack() {
+    // Bodies nested in the hierarchy (ragdoll bones) are written parents first:
+    // writing a parent moves its children's transforms, and each child then gets
+    // its own world pose. Change counts are read after all writes.
+    std::vector<std::pair<int, BodyRecord*>> moved;
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
-        btRigidBody& body = *b.body;
-        bool moved = b.kinematic ? b.kinematicMoved : body.isActive();
+        bool active = b.kinematic ? b.kinematicMoved : b.body->isActive();
         b.kinematicMoved = false;
-        if (!moved) continue;
-        btTransform object = body.getWorldTransform() * ComOffset(b.com).inverse();
-        Transform& t = b.rb->transform();
-        t.SetPositionAndRotation(ToVec(object.getOrigin()), ToQuat(object.getRotation()));
+        if (!active) continue;
+        int depth = 0;
+        for (const Transform* t = b.rb->transform().Parent(); t; t = t->Parent()) ++depth;
+        moved.emplace_back(depth, &b);
+    }
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, b] : moved) {
+        btTransform object = b->body->getWorldTransform() * ComOffset(b->com).inverse();
+        b->rb->transform().SetPositionAndRotation(ToVec(object.getOrigin()), ToQuat(object.getRotation()));
+    }
+    for (auto& [depth, b] : moved) {
+        Transform& t = b->rb->transform();
         (void)t.Position();  // a clean transform counts its next change
-        b.seenChange = t.ChangeCount();
-        PlaceBodyColliders(b);
+        b->seenChange = t.ChangeCount();
+        PlaceBodyColliders(*b);
     }
 }
 
