@@ -173,11 +173,11 @@ NavPathStatus NavigationSystem::FindPath(const Vec3& from, const Vec3& to, int a
     }
     dtQueryFilter filter;
     Filter(areaMask, filter);
-    polys.resize(NavMesh::MAX_POLYS_PER_PATH);
+    static thread_local std::vector<dtPolyRef> buffer(NavMesh::MAX_POLYS_PER_PATH);
     int n = 0;
-    dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter, polys.data(), &n,
+    dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter, buffer.data(), &n,
                                        NavMesh::MAX_POLYS_PER_PATH);
-    polys.resize(static_cast<size_t>(n));
+    polys.assign(buffer.begin(), buffer.begin() + n);
     if (dtStatusFailed(status) || n == 0) return NavPathStatus::Invalid;
     bool partial = wide || dtStatusDetail(status, DT_PARTIAL_RESULT) || polys.back() != endRef;
     if (polys.back() != endRef) {
@@ -192,7 +192,7 @@ void NavigationSystem::StraightPath(const Vec3& start, const Vec3& end, const st
                                     std::vector<Vec3>& corners) const {
     corners.clear();
     if (polys.empty()) return;
-    std::vector<float> points(static_cast<size_t>(NavMesh::MAX_POLYS_PER_PATH) * 3);
+    static thread_local std::vector<float> points(static_cast<size_t>(NavMesh::MAX_POLYS_PER_PATH) * 3);
     int n = 0;
     query_->findStraightPath(&start.x, &end.x, polys.data(), static_cast<int>(polys.size()), points.data(),
                              nullptr, nullptr, &n, NavMesh::MAX_POLYS_PER_PATH);

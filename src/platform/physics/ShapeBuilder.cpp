@@ -74,7 +74,7 @@ bool BuildTerrain(ColliderRecord& r, const TerrainCollider& tc) {
     float s = terrain->Spacing();
     shape->setLocalScaling(btVector3(s, 1.0f, s));
     shape->setMargin(ShapeBuilder::CONCAVE_MARGIN);
-    shape->buildAccelerator(16);
+    shape->buildAccelerator(2);
     r.shape = std::move(shape);
     r.data = std::move(data);
     r.terrainRevision = terrain->Revision();

@@ -171,3 +171,24 @@ TEST_F(CharacterMotorTest, LookClampsPitchAndTurnsTheBody) {
     m.Look(300, 0);
     EXPECT_NEAR(m.yaw(), 30.0f, 1e-3f);
 }
+
+TEST_F(CharacterMotorTest, WalksDownStairsWithoutLeavingTheGround) {
+    Ground();
+    // Five 0.3 m steps down along +z from a 1.5 m landing.
+    StaticBox({0, 0.75f, 0}, {4, 1.5f, 4}, 0, "Landing");
+    for (int i = 1; i <= 5; ++i) {
+        float top = 1.5f - 0.3f * i;
+        if (top > 0) StaticBox({0, top * 0.5f, 2.0f + 0.5f * i - 0.25f}, {4, top, 0.5f}, 0, "Step");
+    }
+    CharacterMotor& m = Motor({0, 1.5f, 0});
+    Frames(2);
+    m.moveInput = {0, 1};
+    int airborne = 0;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        airborne += !m.isGrounded();
+    }
+    EXPECT_NEAR(m.transform().Position().y, 0.0f, 0.05f);
+    EXPECT_GT(m.transform().Position().z, 6.0f);
+    EXPECT_LE(airborne, 2) << "snapped down each step instead of falling";
+}
