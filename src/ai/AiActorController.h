@@ -85,6 +85,8 @@ public:
     // Authored agent values used when the body brings no agent of its own.
     static constexpr float DEFAULT_AGENT_SPEED = 3.2f;              // m/s
     static constexpr float DEFAULT_AGENT_STOPPING_DISTANCE = 0.5f;  // m
+    static constexpr float MAX_PUSH_SPEED_FACTOR =
+        2.0f;  // body speed limit, times the agent's, while pushed apart
 
     // ---- orders and vehicles ------------------------------------------------
     static constexpr float TRANSPORT_EXIT_AND_WALK_MAX_DISTANCE = 40.0f;  // m
@@ -286,6 +288,7 @@ private:
     bool SeatedPassenger() const;
     float MaxEffectiveRange();
 
+    Vec3 AgentMotion(const NavAgent& a) const;
     void FindBodyNodes();
     static AiParameters Parameters();  // the current difficulty's set
     static Transform* FindByName(Transform& root, std::string_view name);

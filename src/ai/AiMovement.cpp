@@ -63,7 +63,22 @@ Vec3 AiActorController::Velocity() {
                           : HasTarget() ? HAS_TARGET_WALK_SPEED
                                         : NORMAL_WALK_SPEED;
     fatigue = math::Clamp(fatigue + nominal * FATIGUE_GAIN * Time::deltaTime, 0.0f, 1.0f);
-    return a->velocity();
+    return AgentMotion(*a);
+}
+
+Vec3 AiActorController::AgentMotion(const NavAgent& a) const {
+    // The crowd steps the agent from the body's position each update: by its
+    // velocity, plus the push that keeps walkers apart. The push is only in
+    // that step, so the body takes the step's ground motion (bounded, for
+    // agents that start on top of each other) and the agent's climb.
+    const Vec3 v = a.velocity();
+    const float dt = Time::deltaTime;
+    if (dt <= 0.0f || !actor) return v;
+    Vec3 step = (a.nextPosition() - actor->transform().Position()) / dt;
+    step.y = 0;
+    const float limit = MAX_PUSH_SPEED_FACTOR * std::max(a.speed, 0.1f);
+    step = math::ClampLength(step, limit);
+    return {step.x, v.y, step.z};
 }
 
 void AiActorController::StartSprint() {
