@@ -260,6 +260,7 @@ void ActorManager::StartGame() {
     player.Reset();
     waves_ = 0;
     nextActorId_ = 1;
+    Squad::nextNumber = 1;  // numbers in the log count from each match's start
     grid_.MarkDirty();
     // The menu writes the period later than creation; the same floor applies.
     spawnTime = std::max(spawnTime, MIN_SPAWN_TIME);
