@@ -32,3 +32,26 @@ TEST_F(BattleTest, EachSideKillsTheOther) {
     EXPECT_FALSE(Events("order").empty());
     EXPECT_FALSE(Events("snapshot").empty());
 }
+
+TEST_F(BattleTest, SnapshotsEveryFiveSecondsListEverySoldierOnOneLine) {
+    MakeManagers();
+    Ground();
+    StartMatch();
+    const float started = Time::time;
+    Actor* walker = Bot(0, {1.26f, 0, -3.04f});
+    Actor* dead = Bot(1, {0, 0, 0}, false);
+    Brain(walker)->Goto({1.26f, 0, 30});
+    RunUntil(started + 10.1f);
+    std::vector<std::string> lines = Events("snapshot");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_NEAR(Times("snapshot")[1] - Times("snapshot")[0], 5.0f, 1e-3f);
+    const std::string& s = lines[1];
+    const std::string ids = "\"id\":[" + std::to_string(walker->id) + "," + std::to_string(dead->id) + "]";
+    EXPECT_NE(s.find(ids), std::string::npos) << s;
+    EXPECT_NE(s.find("\"team\":[0,1]"), std::string::npos) << s;
+    EXPECT_NE(s.find("\"alive\":[1,0]"), std::string::npos) << s;
+    EXPECT_NE(s.find("\"dest\":[1,0]"), std::string::npos) << "the walker has not arrived: " << s;
+    // Decimetres: the body stands where it spawned (bodies here do not walk).
+    EXPECT_NE(s.find("\"pos_dm\":[13,0,-30,"), std::string::npos) << s;
+}
