@@ -167,3 +167,52 @@ TEST_F(SquadTest, UnderFireTheSquadDigsInAndTheNextMoveReleasesItsCover) {
     for (CoverPoint* p : points) EXPECT_FALSE(p->taken);
     for (const auto& m : squad->members) EXPECT_FALSE(m->HasCover());
 }
+
+TEST_F(SquadTest, AMemberTakesOverItsMatesTargetEvenUnseen) {
+    MakeManagers();
+    StartMatch();
+    Ground();
+    Gun("Rifle", GunConfig(Weapon::Effectiveness::Yes, Weapon::Effectiveness::Yes, 150));
+    Actor* spotter = Bot(0, {0, 0, 0}, true, {0, 0, 1});
+    Actor* blind = Bot(0, {3, 0, 0}, true, {0, 0, -1});
+    Box({3, 1.5f, 1.5f}, {3, 3, 0.5f}, "Wall");  // between the blind one and the enemy
+    for (Actor* a : {spotter, blind}) {
+        Arm(a, 0, "Rifle");
+        Draw(a, 0);
+    }
+    Squad::Create({Brain(spotter), Brain(blind)}, 100.0f);  // no orders: they stay put
+    Actor* enemy = AddSoldier(1, {0, 0, 40});
+    bool tookOver = false;
+    for (int f = 0; f < 120; ++f) {
+        Frames(1);
+        tookOver |= Brain(blind)->target.Get() == enemy;
+    }
+    EXPECT_EQ(Brain(spotter)->target.Get(), enemy);
+    EXPECT_FALSE(Brain(blind)->CanSeeActor(enemy, false));
+    EXPECT_TRUE(tookOver) << "until its own tracking finds it cannot see the enemy";
+}
+
+TEST_F(SquadTest, AMedicHealsAWoundedMate) {
+    MakeManagers();
+    StartMatch();
+    Ground();
+    Weapon::Configuration kit = GunConfig(Weapon::Effectiveness::No, Weapon::Effectiveness::No, 15);
+    kit.ammo = 1;
+    kit.spareAmmo = 3;
+    kit.cooldown = 1.0f;
+    Gun("MEDIPACK", kit);
+    Gun("Rifle", GunConfig(Weapon::Effectiveness::Yes, Weapon::Effectiveness::Yes, 150));
+    Actor* medic = Bot(0, {0, 0, 0});
+    Actor* wounded = Bot(0, {2, 0, 0});
+    Arm(medic, 0, "Rifle");
+    Weapon* pack = Arm(medic, 2, "MEDIPACK");
+    ASSERT_TRUE(medic->hasMedipack);
+    Draw(medic, 0);
+    Squad::Create({Brain(medic), Brain(wounded)}, 100.0f);
+    RunUntil(Time::time + 2.0f);
+    EXPECT_EQ(medic->activeWeaponSlot, 0) << "nobody needs it yet";
+    wounded->health = 50;
+    RunUntil(Time::time + 3.0f);
+    EXPECT_EQ(medic->activeWeaponSlot, 2);
+    EXPECT_GT(pack->shotsFired, 0) << "the kit is thrown";
+}
