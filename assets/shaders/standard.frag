@@ -5,7 +5,7 @@ in vec2 vUv;
 in vec4 vEmission;
 
 uniform sampler2D uTexture;
-uniform int uFlags;  // 1 textured, 2 lit, 4 receives shadows, 8 additive, 16 double-sided, 32 alpha-tested
+uniform int uFlags;  // 1 textured, 2 lit, 4 receives shadows, 8 additive, 16 double-sided
 
 out vec4 fragColor;
 
@@ -15,7 +15,6 @@ void main() {
         vec4 t = texture(uTexture, vUv);
         base *= vec4(ToLinear(t.rgb), t.a);
     }
-    if ((uFlags & 32) != 0 && base.a < 0.5) discard;
     vec3 n = normalize(vNormal);
     if ((uFlags & 16) != 0 && !gl_FrontFacing) n = -n;
     vec3 c = base.rgb;

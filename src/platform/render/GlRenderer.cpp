@@ -37,7 +37,8 @@ Vec4 Linear4(const Rgba& c) {
     return Vec4(Linear(c), c.a);
 }
 
-enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, ALPHA_TEST = 32 };
+// No flag may make the shader discard: that would cost the early depth test on every mesh.
+enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16 };
 
 // ---- section: setup -------------------------------------------------------
 }  // namespace
@@ -586,6 +587,9 @@ void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& ligh
         glDrawElementsInstanced(GL_TRIANGLES, casters[i].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
+        const long triangles = static_cast<long>(casters[i].indexCount / 3) * static_cast<long>(j - i);
+        stats_.triangles += triangles;
+        stats_.shadowTriangles += triangles;
         i = j;
     }
     glBindVertexArray(0);
@@ -641,6 +645,7 @@ void GlRenderer::DrawGrain(float amount) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
@@ -655,6 +660,7 @@ void GlRenderer::DrawTint(const Rgba& tint) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);

@@ -84,6 +84,12 @@ public:
     // The ground of one TerrainRenderer as GL chunks, with its scattered vegetation.
     struct TerrainCache {
         static constexpr int KINDS = 5;  // grass, pine, broadleaf, bush, rock
+        // The items of one kind in one square of a chunk: culled, and for trees
+        // given their near or far model, square by square.
+        struct Cell {
+            int first = 0, count = 0;  // instances in the kind's buffer
+            math::Bounds bounds;
+        };
         struct Chunk {
             GLuint vao = 0, vbo = 0, ibo = 0;
             GLsizei indexCount = 0;
@@ -93,7 +99,8 @@ public:
             // near the camera, and dropped again when the camera moves far away.
             GLuint propsVbo = 0, grassVbo = 0;
             bool propsScattered = false, grassScattered = false;
-            int first[KINDS] = {}, count[KINDS] = {};
+            int count[KINDS] = {};
+            std::vector<Cell> cells[KINDS];
             math::Bounds vegetationBounds;
         };
         uint32_t version = 0;

@@ -12,8 +12,15 @@ namespace {
 enum Kind { GRASS, PINE, BROADLEAF, BUSH, ROCK };
 const char* const KIND_MESH[GlRenderer::TerrainCache::KINDS] = {"grass_tuft", "tree_pine", "tree_broadleaf",
                                                                 "bush", "rock"};
-constexpr float GRASS_PER_M2 = 2.0f;    // tufts per m² at full density
-constexpr float CHUNK_METRES = 96.0f;   // target chunk width
+// Plainer models for far away, and how far each kind is drawn at all (m).
+const char* const KIND_FAR_MESH[GlRenderer::TerrainCache::KINDS] = {nullptr, "tree_pine_far",
+                                                                    "tree_broadleaf_far", nullptr, nullptr};
+constexpr float FAR_MODEL_DISTANCE = 110.0f;
+const float KIND_DISTANCE[GlRenderer::TerrainCache::KINDS] = {0, 1e9f, 1e9f, 220.0f, 320.0f};
+constexpr float GRASS_CELL = 16.0f;     // m, the squares grass is culled by
+constexpr float PROP_CELL = 40.0f;      // m, the squares trees, bushes and rocks are culled and simplified by
+constexpr float GRASS_PER_M2 = 1.5f;    // tufts per m² at full density
+constexpr float CHUNK_METRES = 160.0f;  // target chunk width
 constexpr float SCATTER_MARGIN = 1.5f;  // m kept clear along the ground's edge
 
 Vec3 Linear(const Rgba& c) {
@@ -50,7 +57,10 @@ void GlRenderer::TerrainCache::DropVegetation(Chunk& c) {
     if (c.propsVbo) glDeleteBuffers(1, &c.propsVbo);
     c.propsVbo = 0;
     c.propsScattered = false;
-    for (int k = 1; k < KINDS; ++k) c.first[k] = c.count[k] = 0;
+    for (int k = 1; k < KINDS; ++k) {
+        c.count[k] = 0;
+        c.cells[k].clear();
+    }
 }
 
 void GlRenderer::TerrainCache::DropGrass(Chunk& c) {
@@ -58,6 +68,7 @@ void GlRenderer::TerrainCache::DropGrass(Chunk& c) {
     c.grassVbo = 0;
     c.grassScattered = false;
     c.count[GRASS] = 0;
+    c.cells[GRASS].clear();
 }
 
 GlRenderer::TerrainCache& GlRenderer::TerrainFor(TerrainRenderer& terrain) {
@@ -80,7 +91,9 @@ GlRenderer::TerrainCache& GlRenderer::TerrainFor(TerrainRenderer& terrain) {
 }
 
 void GlRenderer::BuildTerrain(TerrainRenderer& terrain, TerrainCache& cache) {
-    const Heightfield flat = terrain.HasHeightfield() ? Heightfield{} : Heightfield::Flat(terrain.size, 8.0f);
+    // Flat ground needs few triangles: shading and fog are per pixel.
+    const Heightfield flat =
+        terrain.HasHeightfield() ? Heightfield{} : Heightfield::Flat(terrain.size, 16.0f);
     const Heightfield& h = terrain.HasHeightfield() ? terrain.GetHeightfield() : flat;
     const Vec3 corner = terrain.Corner();
     const float detail = QualitySettings::Current().terrainDetail;
@@ -246,27 +259,54 @@ void GlRenderer::ScatterChunk(TerrainRenderer& terrain, TerrainCache::Chunk& chu
         });
     }
 
+    // Sorts one kind's items into squares of `cellSize` and appends them to `out`.
+    auto sortIntoCells = [&](std::vector<Instance>& items, float cellSize,
+                             std::vector<TerrainCache::Cell>& cells, std::vector<Instance>& out, Vec3 room) {
+        auto cellOf = [&](const Instance& i) {
+            int cx = static_cast<int>((i.model[3].x - chunk.min.x) / cellSize);
+            int cz = static_cast<int>((i.model[3].z - chunk.min.y) / cellSize);
+            return cz * 1024 + cx;
+        };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const Instance& a, const Instance& b) { return cellOf(a) < cellOf(b); });
+        for (size_t i = 0; i < items.size();) {
+            TerrainCache::Cell cell;
+            cell.first = static_cast<int>(out.size() + i);
+            cell.bounds = {Vec3(items[i].model[3]), Vec3(0)};
+            size_t j = i;
+            while (j < items.size() && cellOf(items[j]) == cellOf(items[i]))
+                cell.bounds.Encapsulate(Vec3(items[j++].model[3]));
+            cell.count = static_cast<int>(j - i);
+            // Room for the model above its root and around it.
+            cell.bounds.size += Vec3(room.x, room.y, room.z) * 2.0f;
+            cell.bounds.center.y += room.y * 0.5f;
+            cells.push_back(cell);
+            i = j;
+        }
+        out.insert(out.end(), items.begin(), items.end());
+    };
+
     if (grass) {
-        chunk.first[GRASS] = 0;
-        chunk.count[GRASS] = static_cast<int>(kinds[GRASS].size());
-        if (kinds[GRASS].empty()) return;
+        std::vector<Instance> tufts;
+        sortIntoCells(kinds[GRASS], GRASS_CELL, chunk.cells[GRASS], tufts, Vec3(0.5f, 0.6f, 0.5f));
+        chunk.count[GRASS] = static_cast<int>(tufts.size());
+        if (tufts.empty()) return;
         glGenBuffers(1, &chunk.grassVbo);
         glBindBuffer(GL_ARRAY_BUFFER, chunk.grassVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kinds[GRASS].size() * sizeof(Instance)), kinds[GRASS].data(),
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tufts.size() * sizeof(Instance)), tufts.data(),
                      GL_STATIC_DRAW);
         return;
     }
     std::vector<Instance> all;
     bool any = false;
     for (int k = 1; k < TerrainCache::KINDS; ++k) {
-        chunk.first[k] = static_cast<int>(all.size());
         chunk.count[k] = static_cast<int>(kinds[k].size());
         for (const Instance& i : kinds[k]) {
             Vec3 p(i.model[3]);
             if (!any) chunk.vegetationBounds = {p, Vec3(0)}, any = true;
             chunk.vegetationBounds.Encapsulate(p);
         }
-        all.insert(all.end(), kinds[k].begin(), kinds[k].end());
+        sortIntoCells(kinds[k], PROP_CELL, chunk.cells[k], all, Vec3(6, 12, 6));
     }
     if (any) {
         // Room for the tallest model above its root and the widest crowns around it.
@@ -301,12 +341,15 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             glUniform3fv(terrain_.Uniform("uSand"), 1, &Linear(terrain->sandColor)[0]);
             glUniform1f(terrain_.Uniform("uWaterHeight"), terrain->waterHeight);
         }
+        // Flat ground shades nothing: it need not be drawn into the shadow map.
+        const bool drawGround = !shadowPass || terrain->HasHeightfield();
         for (TerrainCache::Chunk& c : cache.chunks) {
-            if (!frustum.Intersects(c.bounds)) continue;
+            if (!drawGround || !frustum.Intersects(c.bounds)) continue;
             glBindVertexArray(c.vao);
             glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             stats_.triangles += c.indexCount / 3;
+            if (shadowPass) stats_.shadowTriangles += c.indexCount / 3;
         }
         glBindVertexArray(0);
         DrawVegetation(*terrain, cache, frustum, shadowPass);
@@ -338,25 +381,64 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
             if (!c.grassScattered && near < grassDistance + 10.0f) ScatterChunk(terrain, c, true);
             if (c.grassScattered && near > 2.0f * grassDistance + 60.0f) TerrainCache::DropGrass(c);
         }
-        for (int k = 0; k < TerrainCache::KINDS; ++k) {
-            if (c.count[k] == 0) continue;
-            if (k == GRASS && (shadowPass || near > grassDistance || !c.grassVbo)) continue;
-            if (k != GRASS && (!c.propsVbo || !frustum.Intersects(c.vegetationBounds))) continue;
-            if (k == GRASS && !frustum.Intersects({c.bounds.center, c.bounds.size + Vec3(1, 2, 1)})) continue;
-            const MeshData* data = nullptr;
-            GpuMesh* mesh = MeshFor(KIND_MESH[k], &data);
-            if (!mesh) continue;
-            if (k == GRASS)
-                glUniform4f(program.Uniform("uVegetation"), grassDistance, 1.0f, 0, 0);
-            else
-                glUniform4f(program.Uniform("uVegetation"), 1e6f, k == ROCK ? 0.0f : 0.02f, 0, 0);
+        auto draw = [&](const char* meshName, GLuint vbo, int first, int count) {
+            GpuMesh* mesh = MeshFor(meshName);
+            if (!mesh || count <= 0) return;
             glBindVertexArray(mesh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, k == GRASS ? c.grassVbo : c.propsVbo);
-            PointInstances(static_cast<GLintptr>(c.first[k] * sizeof(Instance)));
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, c.count[k]);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            PointInstances(static_cast<GLintptr>(first * sizeof(Instance)));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
             ++stats_.drawCalls;
-            stats_.instances += c.count[k];
-            stats_.triangles += static_cast<long>(mesh->indexCount / 3) * c.count[k];
+            stats_.instances += count;
+            const long triangles = static_cast<long>(mesh->indexCount / 3) * count;
+            stats_.triangles += triangles;
+            stats_.vegetationTriangles += triangles;
+            if (shadowPass) stats_.shadowTriangles += triangles;
+        };
+        // Draws the cells of one kind that pass `keep`; neighbours in the buffer with
+        // the same model go in one draw.
+        auto drawCells = [&](int kind, GLuint vbo, auto&& keep, auto&& model) {
+            const char* runModel = nullptr;
+            int runFirst = 0, runCount = 0;
+            for (const TerrainCache::Cell& cell : c.cells[kind]) {
+                Vec3 d = glm::max(glm::abs(cell.bounds.center - eye) - cell.bounds.Extents(), Vec3(0.0f));
+                float dist = std::sqrt(d.x * d.x + d.z * d.z);
+                if (!keep(dist) || !frustum.Intersects(cell.bounds)) continue;
+                const char* m = model(dist);
+                if (runCount > 0 && m == runModel && runFirst + runCount == cell.first) {
+                    runCount += cell.count;
+                    continue;
+                }
+                if (runCount > 0) draw(runModel, vbo, runFirst, runCount);
+                runModel = m;
+                runFirst = cell.first;
+                runCount = cell.count;
+            }
+            if (runCount > 0) draw(runModel, vbo, runFirst, runCount);
+        };
+        // Grass within its distance.
+        if (!shadowPass && c.grassVbo && near <= grassDistance) {
+            glUniform4f(program.Uniform("uVegetation"), grassDistance, 1.0f, 0, 0);
+            drawCells(
+                GRASS, c.grassVbo, [&](float dist) { return dist <= grassDistance; },
+                [](float) { return KIND_MESH[GRASS]; });
+        }
+        if (!c.propsVbo || !frustum.Intersects(c.vegetationBounds)) continue;
+        // Shadows reach only so far; fog hides trees beyond where it lets through about 8 %.
+        float reach = frame_.fogColor.w > 0 ? 2.5f / frame_.fogColor.w : 1e9f;
+        if (shadowPass) reach = std::min(reach, frame_.shadowParams.w + 20.0f);
+        if (near > reach) continue;
+        for (int k = 1; k < TerrainCache::KINDS; ++k) {
+            if (c.count[k] == 0 || near > KIND_DISTANCE[k]) continue;
+            glUniform4f(program.Uniform("uVegetation"), 1e6f, k == ROCK ? 0.0f : 0.02f, 0, 0);
+            const float limit = std::min(reach, KIND_DISTANCE[k]);
+            drawCells(
+                k, c.propsVbo, [&](float dist) { return dist <= limit; },
+                [&](float dist) {
+                    // The plain models cast nearly the same shadows.
+                    bool far = shadowPass || dist > FAR_MODEL_DISTANCE;
+                    return far && KIND_FAR_MESH[k] ? KIND_FAR_MESH[k] : KIND_MESH[k];
+                });
         }
     }
     glBindVertexArray(0);

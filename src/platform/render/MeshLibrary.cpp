@@ -20,14 +20,16 @@ struct Registry {
 
     Registry() {
         Add("box", MeshLibrary::Box());
-        Add("sphere", MeshLibrary::Sphere(24));
-        Add("capsule", MeshLibrary::Capsule(24));
-        Add("cylinder", MeshLibrary::Cylinder(24));
-        Add("cone", MeshLibrary::Cone(24));
+        Add("sphere", MeshLibrary::Sphere(16));
+        Add("capsule", MeshLibrary::Capsule(16));
+        Add("cylinder", MeshLibrary::Cylinder(16));
+        Add("cone", MeshLibrary::Cone(16));
         Add("plane", MeshLibrary::Plane());
         Add("quad", MeshLibrary::Quad());
         Add("tree_pine", vegetation::PineTree());
         Add("tree_broadleaf", vegetation::BroadleafTree());
+        Add("tree_pine_far", vegetation::PineTreeFar());
+        Add("tree_broadleaf_far", vegetation::BroadleafTreeFar());
         Add("grass_tuft", vegetation::GrassTuft());
         Add("rock", vegetation::Rock());
         Add("bush", vegetation::Bush());
