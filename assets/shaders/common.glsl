@@ -112,10 +112,20 @@ vec3 FogColour(vec3 viewDir) {
     return mix(uFogColor.rgb, uFogColor.rgb + uSunColor.rgb * 0.25, s);
 }
 
-float FogVisibility(float dist) { return exp(-uFogColor.w * dist); }
+// Exponential-squared fog, as the bots' sight test reckons it: exp(-(density × distance)²).
+float FogVisibility(float dist) {
+    float x = uFogColor.w * dist;
+    return exp(-x * x);
+}
+
+// Fog thins out with height (by a third every 100 m): haze lies in the valleys,
+// and looking down from a hill the ground stays clear.
+float FogVisibilityAt(vec3 worldPos) {
+    float height = max(0.5 * (worldPos.y + uCameraPos.y), 0.0);
+    return FogVisibility(length(worldPos - uCameraPos.xyz) * exp(-height / 250.0));
+}
 
 vec3 ApplyFog(vec3 c, vec3 worldPos) {
     vec3 d = worldPos - uCameraPos.xyz;
-    float dist = length(d);
-    return mix(FogColour(d / max(dist, 1e-4)), c, FogVisibility(dist));
+    return mix(FogColour(d / max(length(d), 1e-4)), c, FogVisibilityAt(worldPos));
 }

@@ -169,7 +169,7 @@ void GlRenderer::ScatterChunk(TerrainRenderer& terrain, TerrainCache::Chunk& chu
             return t * t * (3 - 2 * t);
         };
         Surface s;
-        s.dirt = smooth(0.66f, 0.82f, medium + slope * 1.5f + (fine - 0.5f) * 0.25f) * 0.85f;
+        s.dirt = smooth(0.66f, 0.82f, medium + slope * 0.6f + (fine - 0.5f) * 0.25f) * 0.85f;
         s.rock = smooth(0.28f, 0.4f, slope + (medium - 0.5f) * 0.15f);
         s.sand = 1.0f - smooth(0.8f, 1.6f, p.y - terrain.waterHeight + (medium - 0.5f) * 0.8f);
         s.grass = (1 - s.dirt) * (1 - s.rock) * (1 - s.sand);
@@ -425,7 +425,7 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
         }
         if (!c.propsVbo || !frustum.Intersects(c.vegetationBounds)) continue;
         // Shadows reach only so far; fog hides trees beyond where it lets through about 8 %.
-        float reach = frame_.fogColor.w > 0 ? 2.5f / frame_.fogColor.w : 1e9f;
+        float reach = frame_.fogColor.w > 0 ? 1.6f / frame_.fogColor.w : 1e9f;
         if (shadowPass) reach = std::min(reach, frame_.shadowParams.w + 20.0f);
         if (near > reach) continue;
         for (int k = 1; k < TerrainCache::KINDS; ++k) {

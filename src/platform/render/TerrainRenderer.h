@@ -24,8 +24,8 @@ public:
     float treeDensity = 0.15f;  // trees per 100 m² of open grass
     float clearRadius = 0.0f;   // m around the centre kept free of trees
     int seed = 1;               // scatter of grass and trees
-    Rgba grassColor{0.29f, 0.40f, 0.17f, 1};
-    Rgba dryGrassColor{0.50f, 0.49f, 0.27f, 1};
+    Rgba grassColor{0.29f, 0.39f, 0.19f, 1};
+    Rgba dryGrassColor{0.47f, 0.46f, 0.29f, 1};
     Rgba dirtColor{0.42f, 0.35f, 0.26f, 1};
     Rgba rockColor{0.47f, 0.46f, 0.44f, 1};
     Rgba sandColor{0.74f, 0.68f, 0.52f, 1};

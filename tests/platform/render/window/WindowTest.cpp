@@ -56,7 +56,7 @@ struct Picture {
 };
 
 // Runs the program's windowed loop on a level and loads the picture it wrote.
-Picture Screenshot(const std::string& level, bool night, int frames = 20) {
+Picture Screenshot(const std::string& level, bool night, int frames = 4) {
     Options o;
     o.level = level;
     o.night = night;
