@@ -3,6 +3,9 @@
 // a display: xvfb-run -a -s "-screen 0 1600x1000x24" build/release/bench/bench_render
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "match/GameTypes.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Engine.h"
@@ -30,7 +33,7 @@ void BM_RenderLevel(benchmark::State& state, const char* level, int width = 1280
     Log::SetQuiet(true);
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
     WindowSettings ws;
-    ws.hidden = true;
+    ws.hidden = std::getenv("BENCH_SHOWN") == nullptr;
     ws.vsync = false;
     ws.scaleWithDpi = false;
     ws.width = width;
@@ -71,12 +74,22 @@ void BM_RenderLevel(benchmark::State& state, const char* level, int width = 1280
         window->Present();
     }
     RenderStats stats;
+    using Clock = std::chrono::steady_clock;
+    double stepMs = 0, presentMs = 0;
     for (auto _ : state) {
+        auto t0 = Clock::now();
         engine.Step(1.0f / 60.0f);
+        auto t1 = Clock::now();
         window->RenderScene();
         stats = Renderer::Stats();
+        auto t2 = Clock::now();
         window->Present();
+        stepMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        presentMs += std::chrono::duration<double, std::milli>(Clock::now() - t2).count();
     }
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["game_ms"] = stepMs / n;
+    state.counters["present_ms"] = presentMs / n;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = stats.drawCalls;

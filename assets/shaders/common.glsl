@@ -29,13 +29,15 @@ layout(std140) uniform Frame {
 
 uniform sampler2DShadow uShadowMap;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Colours are encoded with a gamma of 2 (squares and square roots: cheap on a
+// software rasteriser, and close enough to the display's 2.2).
+vec3 ToLinear(vec3 c) { return c * c; }
 
 // Filmic curve (fitted ACES), then display gamma.
 vec3 Finish(vec3 c) {
     c *= uScreen.z;
     c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
-    return pow(c, vec3(1.0 / 2.2));
+    return sqrt(c);
 }
 
 vec3 Ambient(vec3 n) {
@@ -91,6 +93,14 @@ vec3 PointLights(vec3 albedo, vec3 n, vec3 worldPos) {
     return sum;
 }
 
+// Lit colour of a matte surface (the ground): hemisphere ambient, sun with shadow, nearby lights.
+vec3 ShadeMatte(vec3 albedo, vec3 n, vec3 worldPos, float shadow) {
+    float ndl = max(dot(n, uSunDir.xyz), 0.0);
+    float lit = mix(1.0 - uSunColor.w, 1.0, shadow);
+    vec3 ambient = Ambient(n) * mix(0.8, 1.0, shadow);
+    return albedo * (ambient + uSunColor.rgb * ndl * lit) + PointLights(albedo, n, worldPos);
+}
+
 // Lit colour of a surface: hemisphere ambient, sun with shadow and a highlight, nearby lights.
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
     vec3 v = normalize(uCameraPos.xyz - worldPos);
@@ -108,7 +118,10 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
 
 // Fog towards its colour, warmed where the view looks into the sun.
 vec3 FogColour(vec3 viewDir) {
-    float s = pow(max(dot(viewDir, uSunDir.xyz), 0.0), 8.0);
+    float s = max(dot(viewDir, uSunDir.xyz), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
     return mix(uFogColor.rgb, uFogColor.rgb + uSunColor.rgb * 0.25, s);
 }
 

@@ -37,6 +37,6 @@ void main() {
     ground *= 0.92 + 0.16 * grain;
 
     float shadow = ShadowAt(vWorld, n);
-    vec3 c = Shade(ground, n, vWorld, 0.05 + 0.2 * sandAmount, shadow);
+    vec3 c = ShadeMatte(ground, n, vWorld, shadow);
     fragColor = vec4(Finish(ApplyFog(c, vWorld)), 1.0);
 }

@@ -19,6 +19,7 @@ namespace {
 constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
 constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
 constexpr const char* QUALITY_KEY = "quality level";
+constexpr int SOFTWARE_QUALITY = 3;  // "Good": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
 
 // TEMPORARY until the input module's SDL event pump lands: the window's own
@@ -62,7 +63,10 @@ int RunWindowed(Game& game, int levelIndex) {
     const Options& o = game.options();
     Engine& engine = game.engine();
     SettingsStore& settings = SettingsStore::Current();
-    QualitySettings::SetQualityLevel(settings.GetInt(QUALITY_KEY, QualitySettings::DEFAULT_LEVEL));
+    // A stored quality level wins; otherwise the best one for a graphics card, a
+    // lighter one when GL is drawn in software (chosen once the window is open).
+    const int storedQuality = settings.GetInt(QUALITY_KEY, -1);
+    if (storedQuality >= 0) QualitySettings::SetQualityLevel(storedQuality);
 
     const bool screenshot = !o.screenshot.empty();
     WindowSettings ws;
@@ -73,6 +77,9 @@ int RunWindowed(Game& game, int levelIndex) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
         return 2;
     }
+    if (storedQuality < 0)
+        QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
+                                                                      : QualitySettings::DEFAULT_LEVEL);
 
     const int observerHook =
         engine.scenes.sceneLoaded.Subscribe([](Scene& s, LoadSceneMode) { PlaceObserver(s); }, 50);

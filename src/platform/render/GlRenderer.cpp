@@ -30,15 +30,12 @@ struct GlRenderer::Visible {
 };
 
 namespace {
-Vec3 Linear(const Rgba& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
-}
 Vec4 Linear4(const Rgba& c) {
-    return Vec4(Linear(c), c.a);
+    return Vec4(GlRenderer::Linear(c), c.a);
 }
 
 // No flag may make the shader discard: that would cost the early depth test on every mesh.
-enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16 };
+enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, MATTE = 32 };
 
 // ---- section: setup -------------------------------------------------------
 }  // namespace

@@ -55,6 +55,9 @@ public:
         Vec4 skyZenith, skyHorizon, skyGround, skySun, skyParams, cloudColor, screen;
     };
 
+    // Screen colour to the shaders' linear light (gamma 2, as common.glsl decodes).
+    static Vec3 Linear(const Rgba& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
+
     GlRenderer();
     ~GlRenderer();
     bool Init(std::string& error);

@@ -46,7 +46,7 @@ void GlRenderer::UploadMesh(GpuMesh& gpu, const MeshData& data) {
         v.position = data.positions[i];
         v.normal = i < data.normals.size() ? data.normals[i] : math::UP;
         Rgba c = i < data.colors.size() ? data.colors[i] : Rgba{};
-        v.color = Vec4(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f), c.a);
+        v.color = Vec4(Linear(c), c.a);
         v.uv = i < data.uvs.size() ? data.uvs[i] : Vec2(0.0f);
     }
     const GLenum usage = data.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -214,7 +214,8 @@ void GlRenderer::MakeNoise() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, NOISE_SIZE, NOISE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  noise_.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Bilinear within one mip level: half the texel reads of trilinear, and noise hides the seams.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -23,10 +23,6 @@ constexpr float GRASS_PER_M2 = 1.5f;    // tufts per m² at full density
 constexpr float CHUNK_METRES = 160.0f;  // target chunk width
 constexpr float SCATTER_MARGIN = 1.5f;  // m kept clear along the ground's edge
 
-Vec3 Linear(const Rgba& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
-}
-
 // A repeatable random number 0..1 for a grid cell.
 float Hash(int x, int z, int seed, int salt) {
     uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
@@ -365,7 +361,7 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
     program.Use();
     if (!shadowPass) {
         // Lit and shadowed; both faces drawn but lit from the same side, like the ground.
-        glUniform1i(standard_.Uniform("uFlags"), (shadowsOn_ ? 4 : 0) | 2);
+        glUniform1i(standard_.Uniform("uFlags"), (shadowsOn_ ? 4 : 0) | 2 | 32);
         glBindTexture(GL_TEXTURE_2D, whiteTex_);
     }
     glDisable(GL_CULL_FACE);

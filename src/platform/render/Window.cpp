@@ -243,6 +243,13 @@ float Window::DpiScale() const {
     return Screen::dpiScale;
 }
 
+bool Window::IsSoftwareRenderer() const {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string r = renderer ? renderer : "";
+    return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+           r.find("Software") != std::string::npos;
+}
+
 void Window::BeginOverlayFrame() {
     if (!impl_->imguiReady) return;
     ImGui_ImplOpenGL3_NewFrame();

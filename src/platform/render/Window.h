@@ -61,6 +61,8 @@ public:
     int Width() const;  // drawable pixels
     int Height() const;
     float DpiScale() const;
+    // GL is drawn by the processor (Mesa's llvmpipe or softpipe), not a graphics card.
+    bool IsSoftwareRenderer() const;
 
     // The frame's drawing, in this order (see Overlay.h).
     void BeginOverlayFrame();
