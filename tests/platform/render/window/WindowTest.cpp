@@ -13,7 +13,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -204,6 +206,69 @@ TEST_F(WindowTest, SharedMeshesAreInstancedAndTheSunCastsShadows) {
     // The shadow of a 1 m box 1.5 .. 2.5 m up with the sun 60° high lands about 0.9 .. 1.4 m along +z.
     float shadowed = lum({0, 0.05f, 1.6f}), lit = lum({0, 0.05f, -3.0f});
     EXPECT_LT(shadowed, lit * 0.75f) << "shadowed " << shadowed << ", lit " << lit;
+}
+
+TEST_F(WindowTest, TexturesFaceTheRightWayAndRenderTexturesShowOnMaterials) {
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    cam.orthographic = true;
+    cam.orthographicSize = 1;  // the view is 2 m high
+    // A 2 × 2 picture, rows from the top: red, green over blue, white.
+    TextureLibrary::Register("test_quarters", 2, 2,
+                             {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, false,
+                             false);
+    MeshRenderer& quad = MakeBox({0, 0, 5}, {1, 1, 1, 1}, false, {2, 2, 1});
+    quad.mesh = "quad";
+    quad.material.texture = "test_quarters";
+    window->RenderScene();
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    auto at = [&](Vec3 world) {
+        Vec3 p = cam.WorldToScreenPoint(world);
+        return At(pixels, window->Width(), int(p.x), int(p.y));
+    };
+    auto topLeft = at({-0.5f, 0.5f, 5}), topRight = at({0.5f, 0.5f, 5}), bottomLeft = at({-0.5f, -0.5f, 5});
+    EXPECT_GT(topLeft[0], 200) << "red at the top left";
+    EXPECT_LT(topLeft[1] + topLeft[2], 20);
+    EXPECT_GT(topRight[1], 200) << "green at the top right";
+    EXPECT_GT(bottomLeft[2], 200) << "blue at the bottom left";
+
+    // A second camera draws the quad into a texture a second quad then shows.
+    Camera& rtCam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    rtCam.orthographic = true;
+    rtCam.orthographicSize = 1;
+    rtCam.targetTexture = RenderTexture::Create(32, 32);
+    rtCam.depth = -10;  // drawn first
+    quad.transform().SetLocalScale(
+        {4, 4, 1});  // the texture camera sees its middle: the four colours, larger
+    MeshRenderer& screen = MakeBox({0, 0, 4}, {1, 1, 1, 1}, false, {2, 2, 1});
+    screen.mesh = "quad";
+    screen.material.texture = rtCam.targetTexture.TextureName();
+    screen.object().SetLayer(3);
+    rtCam.cullingMask = ~(1 << 3);  // the texture camera does not see the screen showing its picture
+    window->RenderScene();
+    EXPECT_EQ(rtCam.targetTexture.RenderCount(), 1u);
+    pixels = window->ReadScreen();
+    auto shown = at({-0.5f, 0.5f, 4});
+    EXPECT_GT(shown[0], 200) << "the render texture's red quarter on the screen quad";
+    EXPECT_LT(shown[1], 40);
+}
+
+TEST_F(WindowTest, GlowingParticlesLightUpTheDark) {
+    Camera& cam = MakeCamera({0, 1, -6}, {0, 0, 0});
+    Object& fx = scene().CreateObject("fire");
+    fx.transform().SetPosition({0, 0.5f, 0});
+    fx.SetActive(false);
+    auto* fire = fx.AddComponent<ParticleSystem>();
+    fire->preset = ParticlePreset::Fire;
+    fx.SetActive(true);
+    Frames(30);
+    ASSERT_GT(fire->ParticleCount(), 5);
+    window->RenderScene();
+    EXPECT_GT(Renderer::Stats().particles, 5);
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    Vec3 s = cam.WorldToScreenPoint({0, 1.0f, 0});
+    auto p = At(pixels, window->Width(), int(s.x), int(s.y));
+    EXPECT_GT(p[0], 80) << "orange fire over black";
+    EXPECT_GT(p[0], p[2] + 40);
 }
 
 TEST(NoDisplayTest, WindowedRunFailsCleanlyAndHeadlessNeedsNoDisplay) {
