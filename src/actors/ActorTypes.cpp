@@ -1,6 +1,7 @@
 #include "actors/ActiveRaggy.h"
 #include "actors/Actor.h"
 #include "actors/ActorIk.h"
+#include "actors/Hitbox.h"
 #include "match/GameTypes.h"
 
 void RegisterActorTypes() {
@@ -9,4 +10,5 @@ void RegisterActorTypes() {
     TypeRegistry::Register<ActorController>();
     TypeRegistry::Register<ActiveRaggy>();
     TypeRegistry::Register<ActorIk>();
+    TypeRegistry::Register<Hitbox>();
 }

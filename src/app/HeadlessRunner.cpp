@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "match/ActorManager.h"
@@ -11,11 +12,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;  // s; fixed so a run is repeatable
 
-const char* TeamName(int team) { return team == 0 ? "蓝队" : team == 1 ? "红队" : "none"; }
+const char* TeamName(int team) {
+    return team == 0 ? "蓝队" : team == 1 ? "红队" : "none";
+}
 
 // What a user at a terminal wants to know about the battle that just ran.
 void PrintSummary(const Options& o, Scene& scene, double seconds) {
@@ -52,6 +57,16 @@ int RunHeadless(Game& game, int levelIndex) {
         }
     }
     std::string error;
+    // A script plays a person at the controls: timed keys, mouse and touches.
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty()) {
+        script = InputScript::Load(o.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "frontline: %s\n", error.c_str());
+            return 2;
+        }
+        Input::SetHasPlayer(true);
+    }
     if (!engine.scenes.LoadSceneNow(levelIndex, &error) || !engine.ContentError().empty()) {
         std::fprintf(stderr, "frontline: %s\n",
                      error.empty() ? engine.ContentError().c_str() : error.c_str());
@@ -59,11 +74,14 @@ int RunHeadless(Game& game, int levelIndex) {
     }
     const double seconds = o.seconds.value_or(60.0);
     const double start = Time::timeD;
+    const double unscaledStart = Time::unscaledTimeD;
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
     long frames = 0;
     while (Time::timeD - start < seconds - 1e-9) {
-        Input::BeginFrame();
+        if (script) script->Play(Time::unscaledTimeD - unscaledStart, frames);
+        Input::BeginFrame(kFrame);
+        Ui::ProcessInput();
         engine.Step(kFrame);
         ++frames;
         const std::string& failure =

@@ -11,8 +11,10 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
 #include "ui/MinimapUi.h"
 #include "vehicles/Vehicle.h"
+#include "weapons/Projectile.h"
 
 namespace {
 const std::vector<Ref<Actor>> kNoActors;
@@ -209,7 +211,34 @@ bool ActorManager::Explode(const Vec3& point, const ExplodingProjectile::Explosi
     return hit;
 }
 
-void ActorManager::RegisterProjectile(Projectile*) {}
+void ActorManager::RegisterProjectile(Projectile* p) {
+    if (!instance || !p || !p->source) return;
+    const Vec3 origin = p->transform().Position();
+    const Vec3 f = p->transform().Forward();
+    const float s = p->configuration.speed;
+    if (s <= 0) return;
+    // How far the shot can fly before the level stops it.
+    RaycastHit wall;
+    const float d = Physics::Raycast(origin, f, wall, 9999.0f, Layers::MASK_LEVEL) ? wall.distance : 9999.0f;
+    const Vec3 g = Physics::gravity();
+    const int enemyTeam = 1 - p->source->team;
+    for (const Ref<Actor>& ref : AliveActorsOnTeam(enemyTeam)) {
+        Actor* a = ref.Get();
+        if (!a || !a->aiControlled) continue;  // the player is never warned
+        const Vec3 position = a->Position();
+        const Vec3 delta = origin - position;
+        const Vec3 v = a->Velocity();
+        const float t = math::Length(delta) / s;
+        const float along = math::Dot(delta - t * v, f);
+        if (std::fabs(along) > d + 5.0f) continue;  // beyond where the shot stops
+        const float tau = -along / s;
+        const Vec3 soldierThen = position + tau * v;
+        const Vec3 shotThen = origin + tau * s * f + 0.5f * g * tau * tau;
+        if (math::Distance(soldierThen, shotThen) < 5.0f)
+            if (auto* brain = dynamic_cast<AiActorController*>(a->controller.Get()))
+                instance->StartRoutine(instance->MarkTakingFire(Ref<AiActorController>(brain), -f, tau));
+    }
+}
 
 Routine ActorManager::MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration) {
     co_await Wait::Seconds(duration + AiParameters::PARAMETERS().TAKING_FIRE_REACTION_TIME);

@@ -10,7 +10,13 @@
 #include "match/ScoreUi.h"
 #include "match/SpawnPoint.h"
 #include "match/util/Lifetime.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/terrain/TerrainTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/WidgetTypes.h"
 
 void RegisterMatchTypes() {
     TypeRegistry::Register<GameManager>();
@@ -38,6 +44,12 @@ void RegisterGameTypes() {
 }
 
 void RegisterAllTypes() {
+    RegisterTerrainTypes();
+    RegisterPhysicsTypes();
+    RegisterNavigationTypes();
+    RegisterAnimationTypes();
     RegisterRenderTypes();
+    RegisterAudioTypes();
+    RegisterWidgetTypes();
     RegisterGameTypes();
 }

@@ -5,6 +5,11 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/services/PublisherServices.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 void ScoreUi::DeclareFields(FieldTable<ScoreUi>& f) {
     f.Add("blueScoreText", &ScoreUi::blueScoreText)
@@ -15,16 +20,17 @@ void ScoreUi::DeclareFields(FieldTable<ScoreUi>& f) {
         .Add("blueBar", &ScoreUi::blueBar)
         .Add("redBar", &ScoreUi::redBar)
         .Add("intercept", &ScoreUi::intercept)
-        .Add("victoryScreen", &ScoreUi::victoryScreen)
-        .Add("blue", &ScoreUi::blue)
-        .Add("red", &ScoreUi::red);
+        .Add("victoryScreen", &ScoreUi::victoryScreen);
     f.Operation("HideVictoryScreen", &ScoreUi::HideVictoryScreen);
 }
 
 void ScoreUi::Awake() {
     instance = this;
     blueScore = redScore = blueFlags = redFlags = 0;
-    if (victoryScreen) victoryScreen->SetActive(false);
+    if (blueBar) blue = blueBar->color;
+    if (redBar) red = redBar->color;
+    canvas = Ref<Canvas>(GetComponentInParent<Canvas>());
+    if (victoryScreen) victoryScreen->object().SetActive(false);
     UpdateUi();
 }
 
@@ -75,14 +81,22 @@ void ScoreUi::Win(bool blueWins) {
     if (!s || s->gameEnded) return;
     s->gameEnded = true;
     s->winner = blueWins ? 0 : 1;
-    if (s->victoryScreen) s->victoryScreen->SetActive(true);
+    if (Image* screen = s->victoryScreen.Get()) {
+        screen->object().SetActive(true);
+        Rgba c = blueWins ? s->blue : s->red;
+        c.a = 0.8f;
+        screen->color = c;
+    }
+    const char* name = blueWins ? "蓝队" : "红队";
+    if (Text* t = s->victoryText.Get()) t->text = name;
     EventLog::Write("victory", {{"team", s->winner}});
-    Log::Info("Victory: ", blueWins ? "蓝队" : "红队");
+    Log::Info("Victory: ", name);
+    PublisherServices::ShowInterstitial();
     s->Invoke("HideVictoryScreen", VICTORY_SCREEN_TIME);
 }
 
 void ScoreUi::HideVictoryScreen() {
-    if (victoryScreen) victoryScreen->SetActive(false);
+    if (victoryScreen) victoryScreen->object().SetActive(false);
 }
 
 void ScoreUi::UpdateUi() {
@@ -101,9 +115,37 @@ void ScoreUi::UpdateUi() {
     ApplyLayout();
 }
 
-void ScoreUi::ApplyLayout() {}
+void ScoreUi::ApplyLayout() {
+    auto write = [](const Ref<Text>& t, int value) {
+        if (Text* text = t.Get()) text->text = std::to_string(value);
+    };
+    write(blueScoreText, blueScore);
+    write(redScoreText, redScore);
+    write(blueFlagsText, blueFlags);
+    write(redFlagsText, redFlags);
+    auto rect = [](const Ref<Image>& image) -> RectTransform* {
+        return image ? image->GetComponent<RectTransform>() : nullptr;
+    };
+    if (RectTransform* r = rect(blueBar)) r->anchorMax = Vec2(blueBarMaxX, 1.0f);
+    if (RectTransform* r = rect(redBar)) r->anchorMin = Vec2(redBarMinX, 0.0f);
+    if (Image* i = intercept.Get()) {
+        i->object().SetActive(interceptShown);
+        if (RectTransform* r = rect(intercept); r && interceptShown) {
+            r->anchorMin = Vec2(interceptX, 0.0f);
+            r->anchorMax = Vec2(interceptX, 1.0f);
+        }
+    }
+}
 
 void ScoreUi::Update() {
+    // A scoring side's bar flashes white and fades back over half a second.
+    auto pulse = [](_Action& action, const Ref<Image>& bar, const Rgba& base) {
+        if (action.Done() || !bar) return;
+        float t = action.Ratio();
+        bar->color = Rgba(1 + (base.r - 1) * t, 1 + (base.g - 1) * t, 1 + (base.b - 1) * t, 1 + (base.a - 1) * t);
+    };
+    pulse(bluePulse, blueBar, blue);
+    pulse(redPulse, redBar, red);
     if (Input::GetKeyDown(Key::Tab)) HideVictoryScreen();
-    if (Input::GetKeyDown(Key::Home)) panelVisible = !panelVisible;
+    if (Input::GetKeyDown(Key::Home) && canvas) canvas->SetEnabled(!canvas->Enabled());
 }

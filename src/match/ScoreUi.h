@@ -9,6 +9,10 @@
 #include "match/util/Action.h"
 #include "platform/core/Component.h"
 
+class Canvas;
+class Image;
+class Text;
+
 class ScoreUi : public Component {
     FRONTLINE_COMPONENT(ScoreUi, Component)
 public:
@@ -16,19 +20,19 @@ public:
     static constexpr float PULSE_TIME = 0.5f;           // s
     static constexpr float VICTORY_SCREEN_TIME = 5.0f;  // s
 
-    // The panel's widgets, found by name under this object.
-    Ref<Object> blueScoreText, redScoreText, blueFlagsText, redFlagsText, victoryText;
-    Ref<Object> blueBar, redBar, intercept, victoryScreen;
+    // The panel's widgets (authored).
+    Ref<Text> blueScoreText, redScoreText, blueFlagsText, redFlagsText, victoryText;
+    Ref<Image> blueBar, redBar, intercept, victoryScreen;
+    Ref<Canvas> canvas;  // the whole panel, found when created
 
     int blueScore = 0, redScore = 0;
     int blueFlags = 0, redFlags = 0;
     int blueKills = 0, redKills = 0;  // soldiers of the other team killed
-    Rgba blue{0, 0.35f, 1, 1};
+    Rgba blue{0, 0.35f, 1, 1};  // the bars' authored colours, read when created
     Rgba red{1, 0.15f, 0.1f, 1};
     _Action bluePulse{PULSE_TIME};
     _Action redPulse{PULSE_TIME};
     bool gameEnded = false;
-    bool panelVisible = true;
 
     // The layout UpdateUi computed (applied to the widgets, read by tests).
     float blueBarMaxX = 0;  // right anchor of the blue bar, 0..1

@@ -1,6 +1,7 @@
 #include "match/SpawnPoint.h"
 
 #include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 
 void SpawnPoint::DeclareFields(FieldTable<SpawnPoint>& f) {
@@ -26,6 +27,10 @@ Vec3 SpawnPoint::GetSpawnPosition() {
 Vec3 SpawnPoint::RandomPosition() {
     Vec3 u = Random::InsideUnitSphere();
     Vec3 p = transform().Position() + Vec3(RANDOM_RADIUS * u.x, 0.0f, RANDOM_RADIUS * u.z);
+    RaycastHit hit;
+    if (Physics::Raycast(p + Vec3(0, 3, 0), math::DOWN, hit, Physics::INFINITE_DISTANCE,
+                         Layers::MASK_DEFAULT))
+        return hit.point;
     return p;
 }
 

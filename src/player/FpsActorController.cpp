@@ -11,6 +11,7 @@ void FpsActorController::DisableCameras() {}
 void FpsActorController::EnableCameras() {}
 void FpsActorController::DisableAudioListener() {}
 void FpsActorController::OpenLoadoutWhileDead() {}
+void FpsActorController::BulletFlyby(const Vec3&, float) {}
 
 Vec3 FpsActorController::FacingDirection() {
     return transform().Forward();

@@ -11,6 +11,8 @@ public:
     void EnableCameras();
     void DisableAudioListener();
     void OpenLoadoutWhileDead();
+    // A shot passed close to the player (the fly-by sound).
+    void BulletFlyby(const Vec3& position, float pitch);
 
     // The contract.
     Vec3 FacingDirection() override;

@@ -1,8 +1,12 @@
 #include "match/GameTypes.h"
 #include "ui/IngameUi.h"
+#include "ui/IntroSkip.h"
+#include "ui/LevelListMenu.h"
 #include "ui/MinimapUi.h"
 
 void RegisterUiTypes() {
     TypeRegistry::Register<IngameUi>();
     TypeRegistry::Register<MinimapUi>();
+    TypeRegistry::Register<IntroSkip>();
+    TypeRegistry::Register<LevelListMenu>();
 }

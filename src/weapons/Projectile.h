@@ -1,13 +1,28 @@
 #pragma once
 // A simulated shot: moves every frame under gravity, finds what it hits with a
-// ray cast along its path and applies the hit.
+// ray cast twice its step ahead, and applies the hit — damage through hit
+// colliders with drop-off over the distance travelled, an impulse to struck
+// bodies, an impact decal on level geometry, the player's hit marker and the
+// bullet fly-by.
 #include "actors/Actor.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
+#include "platform/physics/RaycastHit.h"
+
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+};
 
 class Projectile : public Component {
     FRONTLINE_COMPONENT(Projectile, Component)
 public:
+    static constexpr float PASS_PLAYER_MAX_SOUND_DISTANCE = 15.0f;  // m
+    static constexpr int LEVEL_LAYER = 0;
+    static constexpr int RAGDOLL_LAYER = 10;
+    static constexpr int HIT_MASK = -2049;         // every layer but 11 (seats)
+    static constexpr float PIERCING_RANGE = 2.0f;  // m behind a "Piercable" surface
+
     struct Configuration {
         float speed = 300.0f;        // m/s
         float impactForce = 200.0f;  // impulse to struck bodies and soldiers
@@ -25,14 +40,25 @@ public:
     };
 
     Configuration configuration;
-    Vec3 velocity{0, 0, 0};
+    Vec3 velocity{0, 0, 0};  // m/s
     float expireTime = 0;
     Ref<Actor> source;
     bool travellingTowardsPlayer = false;
-    float travelDistance = 0;
+    float travelDistance = 0;  // m, speed × time, however gravity bends the path
 
-    virtual float Damage();
-    virtual float BalanceDamage() { return configuration.balanceDamage; }
+    float DamageDropOff() const;
+    virtual float Damage() { return DamageDropOff() * configuration.damage; }
+    virtual float BalanceDamage() { return DamageDropOff() * configuration.balanceDamage; }
 
     static void DeclareFields(FieldTable<Projectile>& f);
+
+protected:
+    void Start() override;
+    void Update() override;
+    virtual void Travel(const Vec3& delta);
+    // True when the projectile is consumed and must not move on.
+    virtual bool Hit(const Ray& ray, const RaycastHit& hit);
+    virtual void SpawnDecal(const RaycastHit& hit);
+    void FlybyTest(const Vec3& before);
+    static Actor* Player();
 };

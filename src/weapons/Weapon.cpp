@@ -1,11 +1,15 @@
 #include "weapons/Weapon.h"
 
+#include "match/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "ui/OptionsUi.h"
+#include "weapons/Effects.h"
 #include "weapons/Projectile.h"
 
 void Weapon::Configuration::DeclareFields(FieldTable<Configuration>& f) {
@@ -54,6 +58,7 @@ void Weapon::DeclareFields(FieldTable<Weapon>& f) {
 // ---- life ------------------------------------------------------------------
 
 void Weapon::Awake() {
+    audio = Ref<AudioSource>(GetComponent<AudioSource>());
     projectileSpeed = 100.0f;
     if (configuration.projectileTemplate.IsSet())
         if (const Object* proto = Engine::Current().templates.Get(configuration.projectileTemplate))
@@ -119,7 +124,8 @@ void Weapon::Equip(Actor* wielder) {
 
 void Weapon::Fire(const Vec3& direction, bool useMuzzleDirection) {
     if (CanFire()) {
-        if (configuration.automatic && (!fireLoopPlaying || !stopFireLoop.Done())) StartFireLoop();
+        bool playing = audio ? audio->IsPlaying() : fireLoopPlaying;
+        if (configuration.automatic && (!playing || !stopFireLoop.Done())) StartFireLoop();
         Shoot(direction, useMuzzleDirection);
     }
     holdingFire = true;
@@ -135,13 +141,23 @@ void Weapon::Shoot(Vec3 direction, bool useMuzzleDirection) {
     if (useMuzzleDirection && configuration.muzzle) direction = configuration.muzzle->transform().Forward();
     lastFired = Time::time;
     ++shotsFired;
+    EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}});
     for (int i = 0; i < configuration.projectilesPerShot; ++i) SpawnProjectile(direction);
+    PlayEffect(configuration.muzzleFlash.Get());
     if (ammo != -1) --ammo;
     if (user)
         user->ApplyRecoil(configuration.kickback * Vec3(0, 0, -1) +
                           Random::InsideUnitSphere() * configuration.randomKick);
     AmmoChanged();
-    if (configuration.automatic && ammo == 0) StopFireLoop();
+    if (userIsPlayer) PlayEffect(configuration.casing.Get(), false);
+    if (!configuration.automatic) {
+        if (AudioSource* a = audio.Get()) {
+            a->Stop();
+            a->Play();
+        }
+    } else if (ammo == 0) {
+        StopFireLoop();
+    }
 }
 
 Projectile* Weapon::SpawnProjectile(const Vec3& direction) {
@@ -155,6 +171,11 @@ Projectile* Weapon::SpawnProjectile(const Vec3& direction) {
 }
 
 void Weapon::StartFireLoop() {
+    if (AudioSource* a = audio.Get()) {
+        a->volume = weaponVolume;
+        a->Stop();
+        a->Play();
+    }
     stopFireLoop.Stop();
     fireLoopPlaying = true;
 }
@@ -255,4 +276,10 @@ void Weapon::CullFpsObjects() {
     }
 }
 
-void Weapon::AssignFpAudioMix() {}
+void Weapon::AssignFpAudioMix() {
+    AudioSource* a = audio.Get();
+    if (!a) return;
+    a->spatialBlend = 0.4f;
+    if (!configuration.forceWorldAudioOutput && GameManager::instance)
+        a->outputAudioMixerGroup = AudioMixerGroup::Find(GameManager::instance->fpMixerGroup);
+}

@@ -10,8 +10,9 @@
 #include "match/util/Action.h"
 #include "platform/core/Component.h"
 
-class Projectile;
+class AudioSource;
 class MeshRenderer;
+class Projectile;
 
 class Weapon : public Component {
     FRONTLINE_COMPONENT(Weapon, Component)
@@ -74,6 +75,7 @@ public:
     bool aiming = false;
     bool fireLoopPlaying = false;
     std::vector<Ref<MeshRenderer>> renderers;
+    Ref<AudioSource> audio;  // the shot sound, looping for automatic weapons
     int shotsFired = 0;  // since created, for tests and debug views
 
     // Ammunition.

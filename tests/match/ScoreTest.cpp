@@ -1,4 +1,6 @@
 #include "MatchFixture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 using ScoreTest = MatchFixture;
 
@@ -81,10 +83,15 @@ TEST_F(ScoreTest, LosingTheLastSpawnPointLosesAfterTheFirstSecond) {
 TEST_F(ScoreTest, TabHidesTheBannerAndItGoesByItselfAfterFiveSeconds) {
     MakeManagers();
     Object& banner = scene().CreateObject("Victory", &score->object());
-    score->victoryScreen = Ref<Object>(banner);
+    score->victoryScreen = Ref<Image>(banner.AddComponent<Image>());
+    Object& label = scene().CreateObject("VictoryText", &banner);
+    score->victoryText = Ref<Text>(label.AddComponent<Text>());
     StartMatch();
     ScoreUi::Win(false);
     EXPECT_TRUE(banner.ActiveSelf());
+    EXPECT_EQ(score->victoryText->text, "红队");
+    EXPECT_FLOAT_EQ(score->victoryScreen->color.a, 0.8f);
+    EXPECT_EQ(score->victoryScreen->color.r, score->red.r);
     RunUntil(Time::time + 5.1f);
     EXPECT_FALSE(banner.ActiveSelf());
 }

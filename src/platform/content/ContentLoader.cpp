@@ -67,6 +67,7 @@ public:
                 return Fail(path, "unknown key \"" + it.key() + "\"");
         if (node.contains("name") && !node["name"].is_string())
             return Fail(path, "\"name\" must be a string");
+        if (name.find('/') != std::string::npos) return Fail(path, "\"name\" cannot contain '/' (it separates paths)");
 
         Object* o = nullptr;
         if (node.contains("template")) {

@@ -22,11 +22,10 @@ bool SceneManager::LoadScene(int buildIndex) {
         Log::Error("LoadScene: no scene with build index ", buildIndex);
         return false;
     }
-    if (Engine::Current().InFrame()) {
-        pendingLoad_ = buildIndex;
-        return true;
-    }
-    return LoadSceneNow(buildIndex, nullptr);
+    // Always at the end of a frame: the caller (a button handler, a component)
+    // may belong to the scene that is about to go.
+    pendingLoad_ = buildIndex;
+    return true;
 }
 
 bool SceneManager::LoadScene(std::string_view name) {

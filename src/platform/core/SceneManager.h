@@ -1,7 +1,7 @@
 #pragma once
 // Scenes by build index and by name. The build list (assets/scenes.json) puts
 // the intro at index 0, the main menu at 1 and the levels from 2 on. A load
-// requested during a frame happens at the end of that frame: the old scene's
+// request happens at the end of the frame (never under its caller's feet): the old scene's
 // objects are destroyed except persistent ones, the new scene is built, and
 // `sceneLoaded` runs — handlers with a lower order first, so registries reset
 // before a match starts.
@@ -33,7 +33,7 @@ public:
     void SetBuilder(Builder builder) { builder_ = std::move(builder); }
     int BuildIndexOf(std::string_view name) const;  // -1 when unknown
 
-    // Deferred to the end of the frame when called inside one; false for an unknown scene.
+    // Happens at the end of the current (or next) frame; false for an unknown scene.
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
     // Loads now. False with `error` set when the scene is unknown or its content is bad;

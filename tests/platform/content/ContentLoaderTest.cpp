@@ -150,6 +150,7 @@ TEST_F(ContentLoaderTest, BadContentNamesFileObjectAndField) {
         {R"({"name": "X", "components": [{"type": "Probe", "mood": "Sad"}]})", "\"Sad\" is not one of Calm, Angry"},
         {R"({"name": "X", "components": [{"type": "Probe", "offset": [1, 2]}]})", "expected an array of 3 numbers"},
         {R"({"name": "X", "layer": 40})", "\"layer\": expected a layer number 0..31"},
+        {R"({"name": "X", "children": [{"name": "a/b"}]})", "cannot contain '/'"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,28 @@
+#pragma once
+// The collider part through which projectiles, rammed vehicles and melee blows
+// reach a body: it forwards them to Hurtable::Damage, scaling projectile
+// health damage by its multiplier (head, limbs).
+#include "actors/Hurtable.h"
+
+class Projectile;
+class Rigidbody;
+
+class Hitbox : public Component {
+    FRONTLINE_COMPONENT(Hitbox, Component)
+public:
+    static constexpr int LAYER = 8;           // a living body's hit colliders
+    static constexpr int RAGDOLL_LAYER = 10;  // the ragdoll's colliders
+    static constexpr int SEATED_LAYER = 16;   // a seated body's hit colliders
+    static constexpr float RIGIDBODY_HIT_FORCE = 0.01f;
+
+    Ref<Hurtable> parent;     // the body this collider belongs to
+    float multiplier = 1.0f;  // on projectile health damage only
+
+    static bool IsHitboxLayer(int layer) {
+        return layer == LAYER || layer == SEATED_LAYER || layer == RAGDOLL_LAYER;
+    }
+    bool ProjectileHit(Projectile& p, const Vec3& position);
+    bool RigidbodyHit(Rigidbody& r, const Vec3& position);
+
+    static void DeclareFields(FieldTable<Hitbox>& f);
+};

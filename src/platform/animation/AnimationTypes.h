@@ -1,0 +1,3 @@
+#pragma once
+// Registers the animation module's component classes for content files.
+void RegisterAnimationTypes();

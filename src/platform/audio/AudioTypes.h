@@ -1,0 +1,3 @@
+#pragma once
+// Registers the audio component classes (AudioSource, AudioListener).
+void RegisterAudioTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the navigation module's component classes.
+void RegisterNavigationTypes();

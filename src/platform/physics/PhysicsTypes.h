@@ -1,0 +1,3 @@
+#pragma once
+// Registers the physics module's component classes.
+void RegisterPhysicsTypes();

@@ -1,0 +1,65 @@
+#include "platform/ui/Overlay.h"
+
+namespace {
+std::vector<Overlay::Command>& List() {
+    static std::vector<Overlay::Command> list;
+    return list;
+}
+}  // namespace
+
+void Overlay::Text(Vec2 position, std::string_view text, Rgba color, float size, TextAnchor anchor) {
+    Command c;
+    c.kind = Command::Kind::Text;
+    c.a = position;
+    c.color = color;
+    c.size = size;
+    c.anchor = anchor;
+    c.text = std::string(text);
+    List().push_back(std::move(c));
+}
+
+void Overlay::FillRect(const Rect& rect, Rgba color) {
+    Command c;
+    c.kind = Command::Kind::FillRect;
+    c.a = rect.Min();
+    c.b = rect.Max();
+    c.color = color;
+    List().push_back(std::move(c));
+}
+
+void Overlay::StrokeRect(const Rect& rect, Rgba color, float thickness) {
+    Command c;
+    c.kind = Command::Kind::StrokeRect;
+    c.a = rect.Min();
+    c.b = rect.Max();
+    c.color = color;
+    c.size = thickness;
+    List().push_back(std::move(c));
+}
+
+void Overlay::Line(Vec2 from, Vec2 to, Rgba color, float thickness) {
+    Command c;
+    c.kind = Command::Kind::Line;
+    c.a = from;
+    c.b = to;
+    c.color = color;
+    c.size = thickness;
+    List().push_back(std::move(c));
+}
+
+void Overlay::Circle(Vec2 center, float radius, Rgba color, float thickness) {
+    Command c;
+    c.kind = Command::Kind::Circle;
+    c.a = center;
+    c.size = radius;
+    c.thickness = thickness;
+    c.color = color;
+    List().push_back(std::move(c));
+}
+
+const std::vector<Overlay::Command>& Overlay::Commands() {
+    return List();
+}
+void Overlay::Clear() {
+    List().clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The immediate overlay: shapes and text that game code (debug views, name
+// tags, guides) asks for during a frame, drawn over every canvas in screen
+// pixels (origin bottom-left, y up). Requests last one frame: they are drawn
+// by Ui::BuildFrame and dropped by the next Ui::ProcessInput.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
+
+class Overlay {
+public:
+    struct Command {
+        enum class Kind : uint8_t { Text, FillRect, StrokeRect, Line, Circle };
+        Kind kind = Kind::Text;
+        Vec2 a{0, 0}, b{0, 0};  // text position / rectangle min, max / line ends / circle centre
+        Rgba color{1, 1, 1, 1};
+        float size = 18;      // text size, line or outline thickness, circle radius (px)
+        float thickness = 0;  // circle outline; 0 fills
+        TextAnchor anchor = TextAnchor::UpperLeft;
+        std::string text;
+    };
+
+    // `position` is the point of the text's box named by `anchor`.
+    static void Text(Vec2 position, std::string_view text, Rgba color = {1, 1, 1, 1}, float size = 18,
+                     TextAnchor anchor = TextAnchor::UpperLeft);
+    static void FillRect(const Rect& rect, Rgba color);
+    static void StrokeRect(const Rect& rect, Rgba color, float thickness = 1);
+    static void Line(Vec2 from, Vec2 to, Rgba color, float thickness = 1);
+    // thickness 0 fills the disc.
+    static void Circle(Vec2 center, float radius, Rgba color, float thickness = 0);
+
+    static const std::vector<Command>& Commands();
+    static void Clear();
+};
