@@ -15,6 +15,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Window.h"
+#include "platform/terrain/Terrain.h"
+#include "ui/OptionsUi.h"
 
 namespace {
 // About a soldier's size: 1.8 m tall, 0.5 m wide, in three parts of one mesh.
@@ -29,9 +31,16 @@ void RegisterBenchSoldier() {
     MeshLibrary::Register("bench_soldier", std::move(m));
 }
 
-void BM_RenderLevel(benchmark::State& state, const char* level, int width = 1280, int height = 720) {
+// Where the benchmark looks from: a player's eye height over the ground.
+struct Eye {
+    Vec3 position;  // y above the ground
+    Vec3 euler;     // degrees
+};
+
+void BM_RenderLevel(benchmark::State& state, const char* level, Eye eye, int width = 1280, int height = 720) {
     Log::SetQuiet(true);
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    OptionsUi::Invalidate();  // the vegetation options depend on the quality level
     WindowSettings ws;
     ws.hidden = std::getenv("BENCH_SHOWN") == nullptr;
     ws.vsync = false;
@@ -51,21 +60,27 @@ void BM_RenderLevel(benchmark::State& state, const char* level, int width = 1280
         state.SkipWithError(("cannot load the level: " + error).c_str());
         return;
     }
-    for (int i = 0; i < 40; ++i) engine.Step(1.0f / 60.0f);  // past the scenery camera's blank half second
-    Camera* camera = Camera::main();
-    if (!camera) {
-        state.SkipWithError("the level has no camera");
-        return;
-    }
-    RegisterBenchSoldier();
     Scene& scene = engine.ActiveScene();
-    const Transform& eye = camera->transform();
+    auto groundAt = [](float x, float z) {
+        const Terrain* t = Terrain::At(x, z);
+        return t ? t->HeightAt(x, z) : 0.0f;
+    };
+    // The level's own cameras stay off: one camera, the player's view.
+    for (Camera* c : Camera::AllCameras()) c->SetEnabled(false);
+    Object& viewer = scene.CreateObject("viewer");
+    viewer.transform().SetPositionAndRotation(
+        eye.position + Vec3(0, groundAt(eye.position.x, eye.position.z), 0), math::Euler(eye.euler));
+    Camera* camera = viewer.AddComponent<Camera>();
+    camera->farClipPlane = 1500;
+    for (int i = 0; i < 40; ++i) engine.Step(1.0f / 60.0f);
+    RegisterBenchSoldier();
+    const Transform& view = camera->transform();
     for (int i = 0; i < 60; ++i) {
-        // Six rows of ten, 12 to 42 m ahead, spread across the view.
+        // Six rows of ten, 12 to 42 m ahead, spread across the view, standing on the ground.
         float ahead = 12.0f + (i / 10) * 6.0f, side = ((i % 10) - 4.5f) * ahead * 0.09f;
-        Vec3 p = eye.Position() + eye.Forward() * ahead + eye.Right() * side;
+        Vec3 p = view.Position() + view.Forward() * ahead + view.Right() * side;
         Object& o = scene.CreateObject("soldier");
-        o.transform().SetPositionAndRotation({p.x, 0.0f, p.z}, math::Euler(0, i * 37.0f, 0));
+        o.transform().SetPositionAndRotation({p.x, groundAt(p.x, p.z), p.z}, math::Euler(0, i * 37.0f, 0));
         o.AddComponent<MeshRenderer>()->mesh = "bench_soldier";
     }
     for (int i = 0; i < 5; ++i) {  // warm up: uploads, vegetation scatter
@@ -101,14 +116,23 @@ void BM_RenderLevel(benchmark::State& state, const char* level, int width = 1280
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_RenderLevel, proving_ground, "proving_ground")
+// The argument is the quality level, 0 .. 5.
+BENCHMARK_CAPTURE(BM_RenderLevel, proving_ground, "proving_ground", Eye{{-30, 1.7f, -28}, {4, 39, 0}})
     ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
 
-// The same at a quarter of the pixels: what the geometry costs on its own.
-BENCHMARK_CAPTURE(BM_RenderLevel, proving_ground_640x360, "proving_ground", 640, 360)
+// From the blue base across the valley towards the river and the far hills.
+BENCHMARK_CAPTURE(BM_RenderLevel, valley, "valley", Eye{{0, 1.7f, -190}, {3, 0, 0}})
+    ->DenseRange(2, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+// Proving ground at a quarter of the pixels: what the geometry costs on its own.
+BENCHMARK_CAPTURE(BM_RenderLevel, proving_ground_640x360, "proving_ground", Eye{{-30, 1.7f, -28}, {4, 39, 0}},
+                  640, 360)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

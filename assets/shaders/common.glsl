@@ -25,6 +25,7 @@ layout(std140) uniform Frame {
     vec4 uSkyParams;        // x = glow, y = cloud cover, z = stars, w = exposure
     vec4 uCloudColor;
     vec4 uScreen;           // xy = viewport size in pixels, z = exposure, w = film grain
+    vec4 uShadowTexel;      // x = m of world per shadow-map texel
 };
 
 uniform sampler2DShadow uShadowMap;
@@ -51,9 +52,10 @@ float ShadowAt(vec3 worldPos, vec3 n) {
     if (uSunDir.w < 0.5) return 1.0;
     float dist = length(worldPos - uCameraPos.xyz);
     if (dist > uShadowParams.w) return 1.0;
-    // Push the lookup off the surface along its normal, more at grazing sun.
+    // Push the lookup off the surface along its normal by a texel or two (more at
+    // grazing sun), so curved surfaces do not shadow themselves in stripes.
     float ndl = clamp(dot(n, uSunDir.xyz), 0.0, 1.0);
-    vec3 p = worldPos + n * (0.04 + 0.08 * (1.0 - ndl)) * (1.0 + dist * 0.02);
+    vec3 p = worldPos + n * uShadowTexel.x * (1.0 + 2.0 * (1.0 - ndl));
     vec4 s = uShadowMatrix * vec4(p, 1.0);
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float z = s.z - uShadowParams.z;

@@ -14,7 +14,9 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TerrainRenderer.h"
 #include "platform/render/WaterSurface.h"
+#include "platform/terrain/Terrain.h"
 
 GlRenderer* GlRenderer::instance = nullptr;
 
@@ -151,9 +153,23 @@ bool GlRenderer::Init(std::string& error) {
 
 // ---- section: frame --------------------------------------------------------
 
+GlRenderer::SunInfo GlRenderer::SunOf(const RenderSettings& settings) {
+    if (const Light* l = settings.Sun())
+        return {math::Normalized(l->transform().Forward()), l->color, std::max(l->intensity, 0.0f),
+                l->shadows};
+    // A scene without a directional light still gets a sun: mid-morning, warm, casting shadows.
+    return {math::Normalized(math::Euler(DEFAULT_SUN_EULER) * math::FORWARD), DEFAULT_SUN_COLOR,
+            DEFAULT_SUN_INTENSITY, true};
+}
+
 void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     auto start = std::chrono::steady_clock::now();
     stats_ = {};
+    // A level's Terrain is drawn by a TerrainRenderer; one without gets the default look.
+    for (Terrain* t : Terrain::All())
+        if (t->GetScene() == Scene::Active() && t->IsActiveAndEnabled() &&
+            !t->GetComponent<TerrainRenderer>())
+            t->object().AddComponent<TerrainRenderer>();
     Screen::width = screenWidth;
     Screen::height = screenHeight;
 
@@ -290,15 +306,9 @@ void GlRenderer::FillFrame(Camera& camera, Vec2) {
     f.viewProj = f.proj * f.view;
     f.cameraPos = Vec4(camera.transform().Position(), Time::time);
 
-    Light* sun = s.Sun();
-    if (sun) {
-        f.sunDir = Vec4(-math::Normalized(sun->transform().Forward()), 0.0f);
-        f.sunColor =
-            Vec4(Linear(sun->color) * std::max(sun->intensity, 0.0f), math::Clamp01(s.shadowStrength));
-    } else {
-        f.sunDir = Vec4(math::Normalized(Vec3(0.3f, 0.8f, 0.2f)), 0.0f);
-        f.sunColor = Vec4(0, 0, 0, 0);
-    }
+    const SunInfo sun = SunOf(s);
+    f.sunDir = Vec4(-sun.forward, 0.0f);
+    f.sunColor = Vec4(Linear(sun.color) * sun.intensity, math::Clamp01(s.shadowStrength));
     f.ambientSky = Vec4(Linear(s.ambientSkyColor), 1);
     f.ambientEquator = Vec4(Linear(s.ambientEquatorColor), 1);
     f.ambientGround = Vec4(Linear(s.ambientGroundColor), 1);
@@ -328,7 +338,7 @@ void GlRenderer::FillFrame(Camera& camera, Vec2) {
     f.skyZenith = Vec4(Linear(sky.zenithColor), 1);
     f.skyHorizon = Vec4(Linear(sky.horizonColor), 1);
     f.skyGround = Vec4(Linear(sky.groundColor), 1);
-    f.skySun = Vec4(Linear(sky.sunColor) * (sun ? std::max(sun->intensity, 0.2f) : 1.0f),
+    f.skySun = Vec4(Linear(sky.sunColor) * std::max(sun.intensity, 0.2f),
                     std::cos(math::Clamp(sky.sunSize, 0.05f, 20.0f) * math::DEG2RAD));
     f.skyParams = Vec4(sky.sunGlow, math::Clamp01(sky.cloudCover), std::max(sky.stars, 0.0f), sky.exposure);
     f.cloudColor = Vec4(Linear(sky.cloudColor), 1);
@@ -492,9 +502,8 @@ void GlRenderer::EnsureShadowMap(int size) {
 
 bool GlRenderer::ShadowPass(Camera& camera) {
     const QualityLevel& q = QualitySettings::Current();
-    Light* sun = RenderSettings::Active().Sun();
-    if (q.shadowMapSize <= 0 || !sun || !sun->shadows || sun->intensity <= 0 || camera.orthographic)
-        return false;
+    const SunInfo sun = SunOf(RenderSettings::Active());
+    if (q.shadowMapSize <= 0 || !sun.shadows || sun.intensity <= 0 || camera.orthographic) return false;
     EnsureShadowMap(q.shadowMapSize);
 
     // A sphere around the part of the view frustum shadows reach, so the map's
@@ -508,7 +517,7 @@ bool GlRenderer::ShadowPass(Camera& camera) {
     const Vec3 eye = camera.transform().Position();
     Vec3 centre = eye + camera.transform().Forward() * c;
 
-    const Quat lightRot = math::LookRotation(sun->transform().Forward());
+    const Quat lightRot = math::LookRotation(sun.forward);
     const Mat4 lightView = glm::mat4_cast(glm::inverse(lightRot));
     // Snap the centre to whole texels in light space.
     const float texel = 2.0f * radius / q.shadowMapSize;
@@ -524,6 +533,7 @@ bool GlRenderer::ShadowPass(Camera& camera) {
     const float depthRange = 2.0f * radius + back;
     frame_.shadowParams =
         Vec4(1.0f / q.shadowMapSize, static_cast<float>(q.shadowFilterTaps), 0.03f / depthRange, d);
+    frame_.shadowTexel = Vec4(texel, 0, 0, 0);
     // Casters are drawn with the frame block of this camera (vegetation fades by distance).
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame_);
@@ -611,22 +621,34 @@ void GlRenderer::DrawSky(Camera& camera) {
 }
 
 void GlRenderer::DrawWater(Camera& camera) {
-    auto waters = EnabledList<WaterSurface>::InScene(camera.GetScene());
-    if (waters.empty()) return;
+    struct Plane {
+        Vec3 centre;
+        Vec2 size;
+        WaterSurface::Look look;
+    };
+    std::vector<Plane> planes;
+    for (WaterSurface* w : EnabledList<WaterSurface>::InScene(camera.GetScene()))
+        if (w->object().ActiveInHierarchy() && camera.SeesLayer(w->object().Layer()))
+            planes.push_back({w->transform().Position(), w->size, w->look});
+    // Terrains with water get a water level over them and the land around them.
+    for (TerrainRenderer* t : EnabledList<TerrainRenderer>::InScene(camera.GetScene()))
+        if (t->hasWater && t->object().ActiveInHierarchy() && camera.SeesLayer(t->object().Layer())) {
+            Vec3 c = t->transform().Position();
+            planes.push_back({Vec3(c.x, t->waterHeight, c.z), t->GroundSize() * 3.0f, WaterSurface::Look{}});
+        }
+    if (planes.empty()) return;
     water_.Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(waterVao_);
-    for (WaterSurface* w : waters) {
-        if (!w->object().ActiveInHierarchy() || !camera.SeesLayer(w->object().Layer())) continue;
-        Vec3 p = w->transform().Position();
-        Mat4 model = glm::scale(glm::translate(Mat4(1.0f), p), Vec3(w->size.x, 1.0f, w->size.y));
+    for (const Plane& w : planes) {
+        Mat4 model = glm::scale(glm::translate(Mat4(1.0f), w.centre), Vec3(w.size.x, 1.0f, w.size.y));
         glUniformMatrix4fv(water_.Uniform("uModel"), 1, GL_FALSE, &model[0][0]);
-        glUniform3fv(water_.Uniform("uDeep"), 1, &Linear(w->deepColor)[0]);
-        glUniform3fv(water_.Uniform("uShallow"), 1, &Linear(w->shallowColor)[0]);
-        glUniform1f(water_.Uniform("uOpacity"), math::Clamp01(w->opacity));
-        glUniform1f(water_.Uniform("uWaveScale"), std::max(w->waveScale, 0.0f));
+        glUniform3fv(water_.Uniform("uDeep"), 1, &Linear(w.look.deepColor)[0]);
+        glUniform3fv(water_.Uniform("uShallow"), 1, &Linear(w.look.shallowColor)[0]);
+        glUniform1f(water_.Uniform("uOpacity"), math::Clamp01(w.look.opacity));
+        glUniform1f(water_.Uniform("uWaveScale"), std::max(w.look.waveScale, 0.0f));
         glDrawElements(GL_TRIANGLES, waterIndexCount_, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }

@@ -28,6 +28,9 @@ class GlRenderer {
 public:
     static constexpr int MAX_POINT_LIGHTS = 8;
     static constexpr float BASE_EXPOSURE = 1.1f;
+    static inline const Vec3 DEFAULT_SUN_EULER{45.0f, 60.0f, 0.0f};  // degrees, for scenes without a sun
+    static constexpr Rgba DEFAULT_SUN_COLOR{1.0f, 0.94f, 0.84f, 1.0f};
+    static constexpr float DEFAULT_SUN_INTENSITY = 1.4f;
 
     // Instance data of one mesh drawn: matches the attribute layout of standard.vert.
     struct Instance {
@@ -53,6 +56,7 @@ public:
         Vec4 pointPos[MAX_POINT_LIGHTS], pointColor[MAX_POINT_LIGHTS], pointDir[MAX_POINT_LIGHTS];
         glm::ivec4 counts;
         Vec4 skyZenith, skyHorizon, skyGround, skySun, skyParams, cloudColor, screen;
+        Vec4 shadowTexel;  // x = m of world per shadow-map texel
     };
 
     // Screen colour to the shaders' linear light (gamma 2, as common.glsl decodes).
@@ -93,11 +97,16 @@ public:
             int first = 0, count = 0;  // instances in the kind's buffer
             math::Bounds bounds;
         };
-        struct Chunk {
+        static constexpr int LODS = 4;  // every second, fourth, eighth sample further away
+        struct Lod {
             GLuint vao = 0, vbo = 0, ibo = 0;
             GLsizei indexCount = 0;
+        };
+        struct Chunk {
+            Lod lods[LODS];  // an apron chunk has only the first
             math::Bounds bounds;
             Vec2 min{0, 0}, max{0, 0};  // world xz covered
+            bool apron = false;         // land beyond the level's edges
             // Trees, bushes and rocks are scattered on first sight; grass only
             // near the camera, and dropped again when the camera moves far away.
             GLuint propsVbo = 0, grassVbo = 0;
@@ -108,6 +117,7 @@ public:
         };
         uint32_t version = 0;
         int quality = -1;
+        float steepestDegrees = 0;  // the steepest slope of the ground
         float density = -1;
         bool trees = true;
         std::vector<Chunk> chunks;
@@ -118,6 +128,13 @@ public:
 
 private:
     struct Visible;
+    struct SunInfo {
+        Vec3 forward;  // the way the light travels
+        Rgba color;
+        float intensity;
+        bool shadows;
+    };
+    static SunInfo SunOf(const struct RenderSettings& settings);
 
     void DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize);
     void FillFrame(Camera& camera, Vec2 targetSize);

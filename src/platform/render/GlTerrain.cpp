@@ -20,8 +20,14 @@ const float KIND_DISTANCE[GlRenderer::TerrainCache::KINDS] = {0, 1e9f, 1e9f, 220
 constexpr float GRASS_CELL = 16.0f;     // m, the squares grass is culled by
 constexpr float PROP_CELL = 40.0f;      // m, the squares trees, bushes and rocks are culled and simplified by
 constexpr float GRASS_PER_M2 = 1.5f;    // tufts per m² at full density
-constexpr float CHUNK_METRES = 160.0f;  // target chunk width
-constexpr float SCATTER_MARGIN = 1.5f;  // m kept clear along the ground's edge
+constexpr float CHUNK_METRES = 160.0f;  // target chunk width of flat ground
+constexpr float HEIGHTFIELD_CHUNK_METRES =
+    64.0f;  // of ground with a shape: its level of detail goes by chunk
+const float LOD_DISTANCE[GlRenderer::TerrainCache::LODS - 1] = {70.0f, 160.0f,
+                                                                340.0f};  // m to the next level
+constexpr float SCATTER_MARGIN = 1.5f;   // m kept clear along the ground's edge
+constexpr float APRON_METRES = 1200.0f;  // m of land drawn beyond a level's edges
+constexpr float APRON_CELL = 32.0f;      // m between its vertices
 
 // A repeatable random number 0..1 for a grid cell.
 float Hash(int x, int z, int seed, int salt) {
@@ -41,9 +47,11 @@ struct Surface {
 
 GlRenderer::TerrainCache::~TerrainCache() {
     for (Chunk& c : chunks) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ibo);
+        for (Lod& l : c.lods) {
+            glDeleteVertexArrays(1, &l.vao);
+            glDeleteBuffers(1, &l.vbo);
+            glDeleteBuffers(1, &l.ibo);
+        }
         DropVegetation(c);
     }
 }
@@ -68,6 +76,7 @@ void GlRenderer::TerrainCache::DropGrass(Chunk& c) {
 }
 
 GlRenderer::TerrainCache& GlRenderer::TerrainFor(TerrainRenderer& terrain) {
+    terrain.Sync();
     auto& slot = terrains_[terrain.HandleIndex()];
     if (!slot) slot = std::make_unique<TerrainCache>();
     const int quality = QualitySettings::GetQualityLevel();
@@ -86,6 +95,69 @@ GlRenderer::TerrainCache& GlRenderer::TerrainFor(TerrainRenderer& terrain) {
     return *slot;
 }
 
+namespace {
+struct GroundVertex {
+    Vec3 p, n;
+};
+
+// Uploads one grid of (nx + 1) × (nz + 1) vertices, with a skirt hanging
+// `skirt` metres down from its edges so that neighbours drawn at other levels
+// of detail show no cracks between them.
+GlRenderer::TerrainCache::Lod MakeLod(std::vector<GroundVertex> verts, int nx, int nz, float skirt) {
+    std::vector<uint32_t> indices;
+    const uint32_t row = nx + 1;
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
+            uint32_t a = z * row + x, b = a + 1, c = a + row, d = c + 1;
+            // Split along (x + 1, z)-(x, z + 1), as Heightfield and the collider do.
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    if (skirt > 0) {
+        // The border, once around, and a lowered copy of it; each segment both ways round.
+        std::vector<uint32_t> border;
+        for (int x = 0; x < nx; ++x) border.push_back(x);
+        for (int z = 0; z < nz; ++z) border.push_back(z * row + nx);
+        for (int x = nx; x > 0; --x) border.push_back(nz * row + x);
+        for (int z = nz; z > 0; --z) border.push_back(z * row);
+        const uint32_t base = static_cast<uint32_t>(verts.size());
+        for (uint32_t i : border) verts.push_back({verts[i].p - Vec3(0, skirt, 0), verts[i].n});
+        const uint32_t n = static_cast<uint32_t>(border.size());
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t a = border[i], b = border[(i + 1) % n], la = base + i, lb = base + (i + 1) % n;
+            indices.insert(indices.end(), {a, b, la, b, lb, la, a, la, b, b, la, lb});
+        }
+    }
+    GlRenderer::TerrainCache::Lod lod;
+    lod.indexCount = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &lod.vao);
+    glBindVertexArray(lod.vao);
+    glGenBuffers(1, &lod.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, lod.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GroundVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex),
+                          reinterpret_cast<void*>(sizeof(Vec3)));
+    glGenBuffers(1, &lod.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lod.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return lod;
+}
+
+GlRenderer::TerrainCache::Chunk MakeChunk(const std::vector<GroundVertex>& verts, bool apron) {
+    GlRenderer::TerrainCache::Chunk chunk;
+    chunk.apron = apron;
+    chunk.bounds = {verts[0].p, Vec3(0)};
+    for (const GroundVertex& v : verts) chunk.bounds.Encapsulate(v.p);
+    chunk.min = {chunk.bounds.Min().x, chunk.bounds.Min().z};
+    chunk.max = {chunk.bounds.Max().x, chunk.bounds.Max().z};
+    return chunk;
+}
+}  // namespace
+
 void GlRenderer::BuildTerrain(TerrainRenderer& terrain, TerrainCache& cache) {
     // Flat ground needs few triangles: shading and fog are per pixel.
     const Heightfield flat =
@@ -94,53 +166,80 @@ void GlRenderer::BuildTerrain(TerrainRenderer& terrain, TerrainCache& cache) {
     const Vec3 corner = terrain.Corner();
     const float detail = QualitySettings::Current().terrainDetail;
     const int step = terrain.HasHeightfield() ? std::max(1, static_cast<int>(std::lround(1.0f / detail))) : 1;
-    const int chunkCells = std::clamp(static_cast<int>(CHUNK_METRES / (h.cellSize * step)), 4, 128);
+    const int chunkCells =
+        terrain.HasHeightfield()
+            ? std::clamp(static_cast<int>(HEIGHTFIELD_CHUNK_METRES / (h.cellSize * step)) / 8 * 8, 8, 128)
+            : std::clamp(static_cast<int>(CHUNK_METRES / h.cellSize), 4, 128);
     const int cellsX = (h.samplesX - 1 + step - 1) / step, cellsZ = (h.samplesZ - 1 + step - 1) / step;
+    const int lods = terrain.HasHeightfield() ? TerrainCache::LODS : 1;
 
-    struct V {
-        Vec3 p, n;
-    };
     for (int cz = 0; cz < cellsZ; cz += chunkCells)
         for (int cx = 0; cx < cellsX; cx += chunkCells) {
             const int nx = std::min(chunkCells, cellsX - cx), nz = std::min(chunkCells, cellsZ - cz);
-            std::vector<V> verts;
-            std::vector<uint32_t> indices;
-            math::Bounds b{corner, Vec3(0)};
-            bool first = true;
+            TerrainCache::Chunk chunk;
+            for (int lod = 0; lod < lods; ++lod) {
+                // Every (1 << lod)-th vertex of the chunk; the last row and column always.
+                const int stride = 1 << lod;
+                const int lx = (nx + stride - 1) / stride, lz = (nz + stride - 1) / stride;
+                std::vector<GroundVertex> verts;
+                for (int z = 0; z <= lz; ++z)
+                    for (int x = 0; x <= lx; ++x) {
+                        int gx = cx + std::min(x * stride, nx), gz = cz + std::min(z * stride, nz);
+                        float px = std::min(gx * step, h.samplesX - 1) * h.cellSize;
+                        float pz = std::min(gz * step, h.samplesZ - 1) * h.cellSize;
+                        verts.push_back({corner + Vec3(px, h.HeightAt(px, pz), pz), h.NormalAt(px, pz)});
+                    }
+                if (lod == 0) chunk = MakeChunk(verts, false);
+                chunk.lods[lod] =
+                    MakeLod(verts, lx, lz, lods > 1 ? 0.5f + h.cellSize * step * stride * 0.5f : 0.0f);
+            }
+            cache.chunks.push_back(chunk);
+        }
+    // The steepest slope: a sun higher than that casts no shadow of the ground on itself.
+    float lowestNormalY = 1.0f;
+    if (terrain.HasHeightfield())
+        for (int z = 0; z < h.samplesZ; ++z)
+            for (int x = 0; x < h.samplesX; ++x)
+                lowestNormalY = std::min(lowestNormalY, h.NormalAt(x * h.cellSize, z * h.cellSize).y);
+    cache.steepestDegrees = std::acos(math::Clamp(lowestNormalY, -1.0f, 1.0f)) * math::RAD2DEG;
+    if (!terrain.HasHeightfield()) return;
+
+    // Beyond the level's edges the land goes on (its edge heights carried outwards,
+    // a little lower so the seam hides under the level), out into the fog.
+    const Vec2 size = h.Size();
+    const int apronCells = static_cast<int>(std::ceil(APRON_METRES / APRON_CELL));
+    const int innerX = static_cast<int>(std::ceil(size.x / APRON_CELL)),
+              innerZ = static_cast<int>(std::ceil(size.y / APRON_CELL));
+    const int totalX = innerX + 2 * apronCells, totalZ = innerZ + 2 * apronCells;
+    const int perChunk = std::max(1, static_cast<int>(CHUNK_METRES * 2 / APRON_CELL));
+    auto height = [&](float wx, float wz) {
+        float lx = wx - corner.x, lz = wz - corner.z;
+        float out = std::max({-lx, lx - size.x, -lz, lz - size.y, 0.0f});
+        return corner.y + h.HeightAt(lx, lz) - 0.3f - out * 0.01f;
+    };
+    for (int cz = 0; cz < totalZ; cz += perChunk)
+        for (int cx = 0; cx < totalX; cx += perChunk) {
+            const int nx = std::min(perChunk, totalX - cx), nz = std::min(perChunk, totalZ - cz);
+            // Chunks wholly inside the level are the level's own.
+            if (cx >= apronCells && cz >= apronCells && cx + nx <= apronCells + innerX &&
+                cz + nz <= apronCells + innerZ)
+                continue;
+            std::vector<GroundVertex> verts;
             for (int z = 0; z <= nz; ++z)
                 for (int x = 0; x <= nx; ++x) {
-                    float lx = std::min((cx + x) * step, h.samplesX - 1) * h.cellSize;
-                    float lz = std::min((cz + z) * step, h.samplesZ - 1) * h.cellSize;
-                    Vec3 p = corner + Vec3(lx, h.HeightAt(lx, lz), lz);
-                    verts.push_back({p, h.NormalAt(lx, lz)});
-                    if (first) b = {p, Vec3(0)}, first = false;
-                    b.Encapsulate(p);
+                    float wx = corner.x + (cx + x - apronCells) * APRON_CELL;
+                    float wz = corner.z + (cz + z - apronCells) * APRON_CELL;
+                    // Inside the level the apron sinks out of sight under the ground.
+                    bool in =
+                        wx > corner.x && wx < corner.x + size.x && wz > corner.z && wz < corner.z + size.y;
+                    float y = height(wx, wz) - (in ? 2.0f : 0.0f);
+                    float e = APRON_CELL;
+                    Vec3 n = math::Normalized(Vec3(height(wx - e, wz) - height(wx + e, wz), 2 * e,
+                                                   height(wx, wz - e) - height(wx, wz + e)));
+                    verts.push_back({Vec3(wx, y, wz), n});
                 }
-            const uint32_t row = nx + 1;
-            for (int z = 0; z < nz; ++z)
-                for (int x = 0; x < nx; ++x) {
-                    uint32_t a = z * row + x, bb = a + 1, c = a + row, d = c + 1;
-                    indices.insert(indices.end(), {a, c, d, a, d, bb});
-                }
-            TerrainCache::Chunk chunk;
-            chunk.bounds = b;
-            chunk.min = {b.Min().x, b.Min().z};
-            chunk.max = {b.Max().x, b.Max().z};
-            chunk.indexCount = static_cast<GLsizei>(indices.size());
-            glGenVertexArrays(1, &chunk.vao);
-            glBindVertexArray(chunk.vao);
-            glGenBuffers(1, &chunk.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(sizeof(Vec3)));
-            glGenBuffers(1, &chunk.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, chunk.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
-                         GL_STATIC_DRAW);
-            glBindVertexArray(0);
+            TerrainCache::Chunk chunk = MakeChunk(verts, true);
+            chunk.lods[0] = MakeLod(verts, nx, nz, 0.0f);
             cache.chunks.push_back(chunk);
         }
 }
@@ -173,14 +272,16 @@ void GlRenderer::ScatterChunk(TerrainRenderer& terrain, TerrainCache::Chunk& chu
         return s;
     };
     auto ground = [&](float x, float z, Vec3& p, Vec3& n) {
-        p = Vec3(x, terrain.HeightAt({x, 0, z}), z);
+        p = Vec3(x, terrain.HeightAt({x, 0, z}) - (chunk.apron ? 0.5f : 0.0f), z);
         n = terrain.HasHeightfield() ? terrain.GetHeightfield().NormalAt(x - corner.x, z - corner.z)
                                      : math::UP;
     };
-    auto inside = [&](float x, float z) {
+    auto insideLevel = [&](float x, float z) {
         return x > corner.x + SCATTER_MARGIN && z > corner.z + SCATTER_MARGIN &&
                x < corner.x + size.x - SCATTER_MARGIN && z < corner.z + size.y - SCATTER_MARGIN;
     };
+    // The apron holds only what lies outside the level.
+    auto inside = [&](float x, float z) { return chunk.apron ? !insideLevel(x, z) : insideLevel(x, z); };
 
     std::vector<Instance> kinds[TerrainCache::KINDS];
     // Jittered grid over the chunk: each cell may hold one item of a kind.
@@ -205,7 +306,7 @@ void GlRenderer::ScatterChunk(TerrainRenderer& terrain, TerrainCache::Chunk& chu
         return math::Compose(p, math::AngleAxis(yawDeg, math::UP), scale);
     };
 
-    if (grass && terrain.drawTreesAndFoliage && grassDensity > 0) {
+    if (grass && !chunk.apron && terrain.drawTreesAndFoliage && grassDensity > 0) {
         scatter(1.0f / std::sqrt(grassDensity), 11, [&](float x, float z, auto rnd) {
             Vec3 p, n;
             ground(x, z, p, n);
@@ -337,15 +438,26 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             glUniform3fv(terrain_.Uniform("uSand"), 1, &Linear(terrain->sandColor)[0]);
             glUniform1f(terrain_.Uniform("uWaterHeight"), terrain->waterHeight);
         }
-        // Flat ground shades nothing: it need not be drawn into the shadow map.
-        const bool drawGround = !shadowPass || terrain->HasHeightfield();
+        // Ground casts shadows only where it is steeper than the sun is high (flat ground never).
+        const float sunElevation = std::asin(math::Clamp(frame_.sunDir.y, -1.0f, 1.0f)) * math::RAD2DEG;
+        const bool drawGround =
+            !shadowPass || (terrain->HasHeightfield() && sunElevation < cache.steepestDegrees + 5.0f);
+        const Vec3 eye(frame_.cameraPos);
         for (TerrainCache::Chunk& c : cache.chunks) {
             if (!drawGround || !frustum.Intersects(c.bounds)) continue;
-            glBindVertexArray(c.vao);
-            glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+            float dx = std::max({c.min.x - eye.x, 0.0f, eye.x - c.max.x});
+            float dz = std::max({c.min.y - eye.z, 0.0f, eye.z - c.max.y});
+            float near = std::sqrt(dx * dx + dz * dz);
+            int lod = 0;
+            while (lod < TerrainCache::LODS - 1 && near > LOD_DISTANCE[lod]) ++lod;
+            if (shadowPass) ++lod;  // shadows of hills need less detail
+            while (lod > 0 && !c.lods[std::min(lod, TerrainCache::LODS - 1)].vao) --lod;
+            const TerrainCache::Lod& l = c.lods[std::min(lod, TerrainCache::LODS - 1)];
+            glBindVertexArray(l.vao);
+            glDrawElements(GL_TRIANGLES, l.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
-            stats_.triangles += c.indexCount / 3;
-            if (shadowPass) stats_.shadowTriangles += c.indexCount / 3;
+            stats_.triangles += l.indexCount / 3;
+            if (shadowPass) stats_.shadowTriangles += l.indexCount / 3;
         }
         glBindVertexArray(0);
         DrawVegetation(*terrain, cache, frustum, shadowPass);
