@@ -6,6 +6,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/terrain/Terrain.h"
 
 TEST(HeightfieldTest, BilinearHeightsAndSlopeNormals) {
     // A 3 × 3 grid, 2 m apart, rising 1 m per sample along x.
@@ -26,6 +27,18 @@ TEST(HeightfieldTest, BilinearHeightsAndSlopeNormals) {
     EXPECT_FALSE(h.IsValid());
 }
 
+TEST(HeightfieldTest, CellsSplitAlongTheColliderDiagonal) {
+    // One cell, only the far corner (x + 1, z + 1) raised: the split from
+    // (x + 1, z) to (x, z + 1) leaves the near triangle flat.
+    Heightfield h;
+    h.samplesX = h.samplesZ = 2;
+    h.cellSize = 1;
+    h.heights = {0, 0, 0, 1};
+    EXPECT_NEAR(h.HeightAt(0.25f, 0.25f), 0.0f, 1e-6f);
+    EXPECT_NEAR(h.HeightAt(0.75f, 0.75f), 0.5f, 1e-6f) << "1 - 0.25 - 0.25 on the far triangle (bilinear gives 0.5625)";
+    EXPECT_NEAR(h.HeightAt(0.5f, 0.5f), 0.0f, 1e-6f) << "on the diagonal";
+}
+
 class TerrainRendererTest : public EngineTest {};
 
 TEST_F(TerrainRendererTest, GroundIsCentredOnItsObject) {
@@ -43,6 +56,40 @@ TEST_F(TerrainRendererTest, GroundIsCentredOnItsObject) {
     EXPECT_EQ(t->GroundSize(), Vec2(10, 10));
     EXPECT_NEAR(t->HeightAt({100, 0, 0}), 5 + 6, 1e-5f) << "the centre sample sits under the object";
     EXPECT_EQ(TerrainRenderer::Find(), t);
+}
+
+TEST_F(TerrainRendererTest, FollowsATerrainOnTheSameObject) {
+    Object& o = scene().CreateObject("terrain");
+    o.transform().SetPosition({10, 3, -20});
+    o.SetActive(false);
+    Terrain* terrain = o.AddComponent<Terrain>();
+    terrain->size = 8;
+    terrain->hasWater = true;
+    terrain->waterHeight = 1.5f;
+    terrain->grassColor = {0.1f, 0.6f, 0.2f, 1};
+    auto* look = o.AddComponent<TerrainRenderer>();
+    o.SetActive(true);
+    std::vector<float> heights(25);
+    for (int i = 0; i < 25; ++i) heights[i] = 3.0f + (i * 7 % 5) * 0.4f;  // world heights, uneven
+    terrain->SetHeights(heights, 5);
+    look->Sync();
+    ASSERT_TRUE(look->HasHeightfield());
+    EXPECT_EQ(look->GetHeightfield().samplesX, 5);
+    EXPECT_EQ(look->Corner(), Vec3(6, 3, -24));
+    EXPECT_TRUE(look->hasWater);
+    EXPECT_EQ(look->waterHeight, 1.5f);
+    EXPECT_EQ(look->grassColor, terrain->grassColor);
+    // What is drawn is what the collider and the navigation mesh use.
+    for (float x = 6.1f; x < 14.0f; x += 0.73f)
+        for (float z = -23.9f; z < -16.0f; z += 0.61f)
+            EXPECT_NEAR(look->HeightAt({x, 0, z}), terrain->HeightAt(x, z), 1e-4f) << x << ", " << z;
+    uint32_t v = look->Version();
+    look->Sync();
+    EXPECT_EQ(look->Version(), v) << "unchanged terrain, nothing to rebuild";
+    heights[12] += 2;
+    terrain->SetHeights(heights, 5);
+    look->Sync();
+    EXPECT_GT(look->Version(), v);
 }
 
 TEST(FrustumTest, TurnedBoxesAndSpheres) {
