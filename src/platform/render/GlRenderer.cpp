@@ -298,6 +298,9 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize) {
 }
 
 void GlRenderer::FillFrame(Camera& camera, Vec2) {
+    pixelsPerRadian_ =
+        camera.PixelRect().w /
+        (2.0f * std::tan(0.5f * math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * math::DEG2RAD));
     const RenderSettings& s = RenderSettings::Active();
     FrameBlock& f = frame_;
     f = FrameBlock{};
@@ -386,6 +389,7 @@ void GlRenderer::CollectMeshes(Camera& camera) {
     const Scene* scene = camera.GetScene();
     const Frustum frustum = camera.ViewFrustum();
     const Vec3 eye = camera.transform().Position();
+    const float pixelsPerRadian = pixelsPerRadian_;
     for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
         if (r->GetScene() != scene || !r->object().ActiveInHierarchy()) continue;
         if (!camera.SeesLayer(r->object().Layer())) continue;
@@ -395,6 +399,16 @@ void GlRenderer::CollectMeshes(Camera& camera) {
         const Mat4& model = r->transform().LocalToWorld();
         const math::Bounds bounds = TransformBounds(data->bounds, model);
         if (!frustum.Intersects(bounds)) continue;
+        // Too small to cover a pixel or so where it stands: not worth drawing; small:
+        // its plainer stand-in, if it has one.
+        const float radius = glm::length(bounds.Extents());
+        const float distance = math::Distance(bounds.center, eye);
+        const float pixels =
+            camera.orthographic ? 1e9f : radius * pixelsPerRadian / std::max(distance, 1e-3f);
+        if (pixels < MIN_PIXELS) continue;
+        float below = 0;
+        if (const std::string* low = MeshLibrary::LowDetail(r->mesh, below); low && pixels < below)
+            if (GpuMesh* plain = MeshFor(*low)) mesh = plain;
         const Material& m = r->EffectiveMaterial();
         if (m.color.a <= 0 && !m.additive && m.transparent) continue;
         GLuint texture = m.texture.empty() ? 0 : TextureFor(m.texture);
@@ -557,6 +571,8 @@ bool GlRenderer::ShadowPass(Camera& camera) {
 }
 
 void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& lightViewProj) {
+    const Vec3 eye(frame_.cameraPos);
+    const float shadowDistance = frame_.shadowParams.w;
     struct Caster {
         GpuMesh* mesh;
         GLsizei indexCount;
@@ -572,7 +588,16 @@ void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& ligh
         GpuMesh* mesh = MeshFor(r->mesh, &data);
         if (!mesh || mesh->indexCount == 0) continue;
         const Mat4& model = r->transform().LocalToWorld();
-        if (!lightFrustum.Intersects(TransformBounds(data->bounds, model))) continue;
+        const math::Bounds bounds = TransformBounds(data->bounds, model);
+        if (!lightFrustum.Intersects(bounds)) continue;
+        // Beyond the shadow distance by more than its size, its shadow falls where none is drawn.
+        const float radius = glm::length(bounds.Extents());
+        if (math::Distance(bounds.center, eye) > shadowDistance + 2.0f * radius) continue;
+        // Shadows take the plainer stand-in a little earlier than the view does.
+        float below = 0;
+        const float pixels = radius * pixelsPerRadian_ / std::max(math::Distance(bounds.center, eye), 1e-3f);
+        if (const std::string* low = MeshLibrary::LowDetail(r->mesh, below); low && pixels < 2.0f * below)
+            if (GpuMesh* plain = MeshFor(*low)) mesh = plain;
         casters.push_back({mesh, mesh->indexCount, &model});
     }
     stats_.shadowCasters += static_cast<int>(casters.size());

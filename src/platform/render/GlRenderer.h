@@ -28,6 +28,7 @@ class GlRenderer {
 public:
     static constexpr int MAX_POINT_LIGHTS = 8;
     static constexpr float BASE_EXPOSURE = 1.1f;
+    static constexpr float MIN_PIXELS = 1.5f;  // meshes smaller than this on screen are skipped
     static inline const Vec3 DEFAULT_SUN_EULER{45.0f, 60.0f, 0.0f};  // degrees, for scenes without a sun
     static constexpr Rgba DEFAULT_SUN_COLOR{1.0f, 0.94f, 0.84f, 1.0f};
     static constexpr float DEFAULT_SUN_INTENSITY = 1.4f;
@@ -174,6 +175,7 @@ private:
     GLsizei waterIndexCount_ = 0;
     FrameBlock frame_{};
     bool shadowsOn_ = false;
+    float pixelsPerRadian_ = 600;  // of the camera being drawn: screen pixels per radian of view
     Mat4 lightViewProj_{1.0f};
 
     std::unordered_map<uint32_t, std::unique_ptr<GpuMesh>> meshes_;  // by MeshLibrary id

@@ -35,7 +35,8 @@ TEST(HeightfieldTest, CellsSplitAlongTheColliderDiagonal) {
     h.cellSize = 1;
     h.heights = {0, 0, 0, 1};
     EXPECT_NEAR(h.HeightAt(0.25f, 0.25f), 0.0f, 1e-6f);
-    EXPECT_NEAR(h.HeightAt(0.75f, 0.75f), 0.5f, 1e-6f) << "1 - 0.25 - 0.25 on the far triangle (bilinear gives 0.5625)";
+    EXPECT_NEAR(h.HeightAt(0.75f, 0.75f), 0.5f, 1e-6f)
+        << "1 - 0.25 - 0.25 on the far triangle (bilinear gives 0.5625)";
     EXPECT_NEAR(h.HeightAt(0.5f, 0.5f), 0.0f, 1e-6f) << "on the diagonal";
 }
 

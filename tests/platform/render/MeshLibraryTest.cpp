@@ -73,6 +73,24 @@ TEST(MeshLibraryTest, RegisteringChecksTheDataAndCountsVersions) {
     EXPECT_EQ(MeshLibrary::Version("test_part"), 0u);
 }
 
+TEST(MeshLibraryTest, LowDetailStandIns) {
+    float below = 0;
+    const std::string* low = MeshLibrary::LowDetail("sphere", below);
+    ASSERT_NE(low, nullptr);
+    EXPECT_GT(below, 0.0f);
+    const MeshData* plain = MeshLibrary::Find(*low);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_LT(plain->TriangleCount(), MeshLibrary::Find("sphere")->TriangleCount());
+    EXPECT_NEAR(plain->bounds.size.x, 1.0f, 1e-4f) << "the same size as the mesh it stands in for";
+    EXPECT_EQ(MeshLibrary::LowDetail("box", below), nullptr);
+
+    ASSERT_TRUE(MeshLibrary::Register("test_body", MeshLibrary::Capsule(24)));
+    EXPECT_FALSE(MeshLibrary::SetLowDetail("test_body", "no such mesh", 40));
+    EXPECT_TRUE(MeshLibrary::SetLowDetail("test_body", "capsule_low", 40));
+    ASSERT_NE(MeshLibrary::LowDetail("test_body", below), nullptr);
+    EXPECT_EQ(below, 40.0f);
+}
+
 TEST(MeshLibraryTest, AppendBuildsModelsFromMovedTintedParts) {
     MeshData model;
     model.Append(MeshLibrary::Box(), math::Compose({0, 1, 0}, math::IDENTITY, Vec3(1)), {1, 0, 0, 1});
