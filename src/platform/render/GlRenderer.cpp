@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Screen.h"
 #include "platform/render/EnabledList.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshLibrary.h"
@@ -13,7 +14,6 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/Screen.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/render/WaterSurface.h"
 #include "platform/terrain/Terrain.h"
@@ -59,10 +59,13 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m->ibo);
     }
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [name, t] : uiTextures_) glDeleteTextures(1, &t.id);
     for (auto& [id, t] : targets_) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
+        glDeleteFramebuffers(1, &t.uiFbo);
+        glDeleteTextures(1, &t.uiColor);
     }
     terrains_.clear();
     GLuint buffers[] = {frameUbo_, instanceVbo_, particleQuadVbo_, particleVbo_, waterVbo_, waterIbo_};
@@ -170,8 +173,9 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
         if (t->GetScene() == Scene::Active() && t->IsActiveAndEnabled() &&
             !t->GetComponent<TerrainRenderer>())
             t->object().AddComponent<TerrainRenderer>();
-    Screen::width = screenWidth;
-    Screen::height = screenHeight;
+    // Cameras measure the screen in points; the picture has `scale` pixels to the point.
+    const float scale = static_cast<float>(screenWidth) / std::max(Screen::Width(), 1);
+    pointScale_ = scale;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);
@@ -181,14 +185,10 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (Camera* camera : Camera::AllCameras()) {
-        if (camera->targetTexture) {
-            if (GpuTarget* t = TargetFor(camera->targetTexture)) {
-                DrawCamera(*camera, t->fbo, camera->TargetSize());
-                render_internal::MarkRendered(camera->targetTexture.Id());
-            }
-        } else {
-            DrawCamera(*camera, 0, {static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
-        }
+        if (camera->targetTexture)
+            DrawIntoTexture(*camera);
+        else
+            DrawCamera(*camera, 0, scale);
     }
 
     RenderSettings& settings = RenderSettings::Active();
@@ -208,33 +208,34 @@ void GlRenderer::RenderCamera(Camera& camera) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (camera.targetTexture) {
-        if (GpuTarget* t = TargetFor(camera.targetTexture)) {
-            DrawCamera(camera, t->fbo, camera.TargetSize());
-            render_internal::MarkRendered(camera.targetTexture.Id());
-        }
+        DrawIntoTexture(camera);
     } else {
-        DrawCamera(camera, 0, camera.TargetSize());
+        DrawCamera(camera, 0, pointScale_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void GlRenderer::DrawIntoTexture(Camera& camera) {
+    GpuTarget* t = TargetFor(camera.targetTexture);
+    if (!t) return;
+    DrawCamera(camera, t->fbo, 1.0f);
+    render_internal::MarkRendered(camera.targetTexture.Id());
+    if (t->uiColor) RefreshUiCopy(*t);  // only once the interface shows it
 }
 
 std::vector<uint8_t> GlRenderer::RenderLarge(int width, int height) {
     RenderTexture rt = RenderTexture::Create(width, height, 24);
     GpuTarget* target = TargetFor(rt);
     if (!target) return {};
-    const int savedW = Screen::width, savedH = Screen::height;
-    Screen::width = rt.Width();
-    Screen::height = rt.Height();
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glViewport(0, 0, rt.Width(), rt.Height());
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : Camera::AllCameras())
-        if (!camera->targetTexture) DrawCamera(*camera, target->fbo, {float(rt.Width()), float(rt.Height())});
+        if (!camera->targetTexture)
+            DrawCamera(*camera, target->fbo, static_cast<float>(rt.Width()) / std::max(Screen::Width(), 1));
     std::vector<uint8_t> pixels = ReadPixels(target->fbo, 0, 0, rt.Width(), rt.Height());
-    Screen::width = savedW;
-    Screen::height = savedH;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return pixels;
 }
@@ -253,11 +254,11 @@ std::vector<uint8_t> GlRenderer::ReadPixels(GLuint fbo, int x, int y, int width,
 
 // ---- section: one camera ------------------------------------------------------
 
-void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize) {
+void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, float scale) {
     ++stats_.cameras;
-    const Vec4 r = camera.PixelRect();
+    const Vec4 r = camera.PixelRect() * scale;
     if (r.z < 1 || r.w < 1) return;
-    FillFrame(camera, targetSize);
+    FillFrame(camera, Vec2(r.z, r.w));
     shadowsOn_ = ShadowPass(camera);
     frame_.sunDir.w = shadowsOn_ ? 1.0f : 0.0f;
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
@@ -297,7 +298,7 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::FillFrame(Camera& camera, Vec2) {
+void GlRenderer::FillFrame(Camera& camera, Vec2 viewport) {
     pixelsPerRadian_ =
         camera.PixelRect().w /
         (2.0f * std::tan(0.5f * math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * math::DEG2RAD));
@@ -345,8 +346,7 @@ void GlRenderer::FillFrame(Camera& camera, Vec2) {
                     std::cos(math::Clamp(sky.sunSize, 0.05f, 20.0f) * math::DEG2RAD));
     f.skyParams = Vec4(sky.sunGlow, math::Clamp01(sky.cloudCover), std::max(sky.stars, 0.0f), sky.exposure);
     f.cloudColor = Vec4(Linear(sky.cloudColor), 1);
-    const Vec4 r = camera.PixelRect();
-    f.screen = Vec4(r.z, r.w, BASE_EXPOSURE, camera.filmGrain);
+    f.screen = Vec4(viewport.x, viewport.y, BASE_EXPOSURE, camera.filmGrain);
     f.shadowParams = Vec4(0);
 }
 

@@ -49,6 +49,7 @@ public:
     struct GpuTarget {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
+        GLuint uiFbo = 0, uiColor = 0;  // a top-down copy for the interface, made on first request
     };
     // One frame block for the shaders (std140; every member is 16-byte aligned).
     struct FrameBlock {
@@ -79,7 +80,10 @@ public:
 
     // ---- resources (GlResources.cpp) ----
     GpuMesh* MeshFor(const std::string& name, const MeshData** data = nullptr);
-    GLuint TextureFor(const std::string& name);  // 0 when unknown
+    GLuint TextureFor(const std::string& name);  // 0 when unknown; rows bottom-up, as meshes sample
+    // The same picture stored top row first, as the interface (ImGui) samples images.
+    GLuint UiTextureFor(const std::string& name);
+    void RefreshUiCopy(GpuTarget& target);
     GpuTarget* TargetFor(const RenderTexture& texture);
     void ReleaseTarget(uint32_t id);
     void UploadMesh(GpuMesh& gpu, const MeshData& data);
@@ -137,8 +141,10 @@ private:
     };
     static SunInfo SunOf(const struct RenderSettings& settings);
 
-    void DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize);
-    void FillFrame(Camera& camera, Vec2 targetSize);
+    // `scale`: target pixels per point of the camera's pixel rect (1 for render textures).
+    void DrawCamera(Camera& camera, GLuint fbo, float scale);
+    void DrawIntoTexture(Camera& camera);
+    void FillFrame(Camera& camera, Vec2 viewport);
     void Clear(Camera& camera, const Vec4& pixelRect);
     void CollectMeshes(Camera& camera);
     void DrawBatches(std::vector<Visible>& items, bool transparent);
@@ -175,7 +181,9 @@ private:
     GLsizei waterIndexCount_ = 0;
     FrameBlock frame_{};
     bool shadowsOn_ = false;
-    float pixelsPerRadian_ = 600;  // of the camera being drawn: screen pixels per radian of view
+    float pixelsPerRadian_ = 600;
+    float pointScale_ = 1;  // screen pixels per point, as of the last frame  // of the camera being drawn:
+                            // screen pixels per radian of view
     Mat4 lightViewProj_{1.0f};
 
     std::unordered_map<uint32_t, std::unique_ptr<GpuMesh>> meshes_;  // by MeshLibrary id
@@ -183,7 +191,7 @@ private:
         GLuint id = 0;
         uint32_t version = 0;
     };
-    std::unordered_map<std::string, GpuTexture> textures_;
+    std::unordered_map<std::string, GpuTexture> textures_, uiTextures_;
     std::unordered_map<uint32_t, GpuTarget> targets_;
     std::unordered_map<uint32_t, std::unique_ptr<TerrainCache>> terrains_;  // by component handle
 

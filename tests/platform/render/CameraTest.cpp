@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 
 namespace {
 class CameraTest : public EngineTest {
 protected:
-    CameraTest() {
-        Screen::width = 1280;
-        Screen::height = 720;
-    }
+    CameraTest() { Screen::SetSize(1280, 720); }
     Camera& MakeCamera(Vec3 position, Vec3 euler, const char* name = "camera") {
         Object& o = scene().CreateObject(name);
         o.transform().SetPositionAndRotation(position, math::Euler(euler));

@@ -1,6 +1,5 @@
 // Drawing through a real window: these run under a virtual display with Mesa's
 // software GL (see CMakeLists.txt).
-#include <imgui.h>
 #include <stb_image.h>
 
 #include <cstdio>
@@ -9,14 +8,15 @@
 #include "TestEngine.h"
 #include "app/Game.h"
 #include "app/WindowRunner.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Overlay.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Overlay.h"
 
 namespace {
 struct Picture {
@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(window) << error;
     }
     void TearDown() override {
-        Overlay::buildFrame = nullptr;
+        Overlay::Clear();
         window.reset();
     }
     Camera& MakeCamera(Vec3 position, Vec3 euler) {
@@ -163,18 +163,14 @@ TEST_F(WindowTest, ScreenTintLastsOneFrameAndTheOverlayDrawsOnTop) {
     EXPECT_LT(tinted[1] + tinted[2], 6);
     window->Present();
 
-    Overlay::buildFrame = [] {
-        ImGui::NewFrame();
-        ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, {40, 40}, IM_COL32(0, 255, 0, 255));
-        ImGui::Render();
-    };
+    // The interface's immediate overlay, in points from the bottom-left: a square at the top left.
+    Overlay::FillRect(Rect(0, static_cast<float>(Screen::Height()) - 40, 40, 40), {0, 1, 0, 1});
     window->BeginOverlayFrame();
     window->RenderScene();
     window->DrawOverlay();
     std::vector<uint8_t> pixels = window->ReadScreen();
     auto centre = At(pixels, window->Width(), 160, 120);
     EXPECT_LT(centre[0], 4) << "the tint was for one frame";
-    // ImGui counts from the top-left: its square is at the top of the bottom-up picture.
     auto topLeft = At(pixels, window->Width(), 10, window->Height() - 10);
     EXPECT_GT(topLeft[1], 240);
     EXPECT_LT(topLeft[0], 10);
