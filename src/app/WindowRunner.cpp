@@ -21,7 +21,7 @@ namespace {
 constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
 constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
 constexpr const char* QUALITY_KEY = "quality level";
-constexpr int SOFTWARE_QUALITY = 3;  // "Good": about 30 frames a second with Mesa's llvmpipe
+constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
 
 // TEMPORARY until the player's cameras land: a free camera at the scenery

@@ -450,7 +450,6 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             float near = std::sqrt(dx * dx + dz * dz);
             int lod = 0;
             while (lod < TerrainCache::LODS - 1 && near > LOD_DISTANCE[lod]) ++lod;
-            if (shadowPass) ++lod;  // shadows of hills need less detail
             while (lod > 0 && !c.lods[std::min(lod, TerrainCache::LODS - 1)].vao) --lod;
             const TerrainCache::Lod& l = c.lods[std::min(lod, TerrainCache::LODS - 1)];
             glBindVertexArray(l.vao);
