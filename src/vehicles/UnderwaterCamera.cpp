@@ -1,33 +1,21 @@
 #include "vehicles/UnderwaterCamera.h"
 
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "vehicles/WaterLevel.h"
 
-namespace {
-
-bool IsCamera(const ComponentType& type) {
-    for (const ComponentType* t = &type; t; t = t->base)
-        if (t->name == "Camera") return true;
-    return false;
-}
-
-}  // namespace
-
-void UnderwaterCamera::DeclareFields(FieldTable<UnderwaterCamera>& f) {
-    f.Add("tint", &UnderwaterCamera::tint);
-}
+void UnderwaterCamera::DeclareFields(FieldTable<UnderwaterCamera>& f) { f.Add("tint", &UnderwaterCamera::tint); }
 
 void UnderwaterCamera::Awake() {
-    if (camera) return;
-    for (const auto& c : object().Components())
-        if (IsCamera(c->Type())) {
-            camera = Ref<Component>(c.get());
-            break;
-        }
+    if (!camera) camera = Ref<Camera>(GetComponent<Camera>());
 }
 
 bool UnderwaterCamera::ShouldDrawTint() const {
-    const Component* cam = camera.Get();
-    bool enabled = cam ? cam->IsActiveAndEnabled() : IsActiveAndEnabled();
+    bool enabled = camera ? camera->IsActiveAndEnabled() : IsActiveAndEnabled();
     if (camera.IsStale()) enabled = false;
     return enabled && WaterLevel::InWater(transform().Position());
+}
+
+void UnderwaterCamera::LateUpdate() {
+    if (ShouldDrawTint()) RenderSettings::TintScreen(tint);
 }

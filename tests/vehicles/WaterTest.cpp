@@ -1,15 +1,10 @@
 // The water plane and the underwater tint.
 #include "TestEngine.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "vehicles/UnderwaterCamera.h"
 #include "vehicles/WaterLevel.h"
-
-namespace {
-// Stands in for the renderer's camera: found by its class name.
-class Camera : public Component {
-    FRONTLINE_COMPONENT(Camera, Component)
-};
-}  // namespace
 
 class WaterTest : public EngineTest {
 protected:
@@ -66,6 +61,8 @@ TEST_F(WaterTest, UnderwaterCameraTintsOnlyBelowTheSurfaceWithItsCameraOn) {
     o.transform().SetPosition({0, 5, 0});
     EXPECT_TRUE(u->ShouldDrawTint());
     EXPECT_EQ(u->tint, (Rgba{0.2f, 0.2f, 0.5f, 0.9f}));
+    Frames(1);
+    EXPECT_GT(RenderSettings::Active().screenTint.a, 0.0f) << "the tint reaches the renderer this frame";
     cam->SetEnabled(false);
     EXPECT_FALSE(u->ShouldDrawTint()) << "a disabled camera draws nothing";
 }
