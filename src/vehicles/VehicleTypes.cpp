@@ -1,8 +1,10 @@
 #include "match/GameTypes.h"
 #include "vehicles/Seat.h"
 #include "vehicles/Vehicle.h"
+#include "vehicles/WaterLevel.h"
 
 void RegisterVehicleTypes() {
     TypeRegistry::Register<Seat>();
     TypeRegistry::Register<Vehicle>();
+    TypeRegistry::Register<WaterLevel>();
 }
