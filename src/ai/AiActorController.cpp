@@ -8,7 +8,9 @@
 #include "platform/core/Random.h"
 
 void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
-    f.Add("squadLeader", &AiActorController::squadLeader);
+    f.Add("squadLeader", &AiActorController::squadLeader)
+        .Add("weaponParent", &AiActorController::weaponParent)
+        .Add("eye", &AiActorController::eye);
     f.Operation("EmoteHailLeader", &AiActorController::EmoteHailLeader);
 }
 
@@ -32,6 +34,7 @@ SpawnPoint* AiActorController::SelectedSpawnPoint() {
 }
 
 Transform* AiActorController::WeaponParent() {
+    if (Object* o = weaponParent.Get()) return &o->transform();
     return &transform();
 }
 

@@ -56,7 +56,7 @@ protected:
     void MakeGround() {
         Object& ground = scene().CreateObject("Ground");
         ground.transform().SetPosition({0, -1, 0});
-        ground.AddComponent<BoxCollider>()->size = Vec3(4000, 2, 4000);
+        ground.AddComponent<BoxCollider>()->SetSize(Vec3(400, 2, 400));
     }
     // StartGame as a level load would run it, after the points were placed.
     void StartMatch() {
