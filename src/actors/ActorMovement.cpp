@@ -81,7 +81,10 @@ void Actor::FullUpdate(float now) {
         UpdateFacing();
         if (!IsSeated()) UpdateMovement(now - lastUpdate);
     }
-    nextLqUpdateTime = std::ceil(now / LQ_UPDATE_RATE) * LQ_UPDATE_RATE + lqUpdatePhase;
+    // The next point of the 0.2 s grid, shifted by this body's phase. An update
+    // that falls exactly on a grid point moves on to the next one rather than
+    // running again a frame later.
+    nextLqUpdateTime = std::ceil(now / LQ_UPDATE_RATE + 1e-3f) * LQ_UPDATE_RATE + lqUpdatePhase;
     lastUpdate = now;
     ++fullUpdates_;
 }
@@ -222,15 +225,21 @@ void Actor::Swim() {
     Rigidbody* hip = hipRigidbody.Get();
     Rigidbody* head = headRigidbody.Get();
     const Vec3 g = Physics::gravity();
+    // A floating body settles where `inWater` (tested half a metre above its
+    // centre) turns off, with its centre still under: the water's drag holds
+    // for all of that, or a swimmer would speed up without end.
+    const bool swimming = WaterLevel::InWater(CenterPosition());
     // 1. Buoyancy and water drag; dry bodies move freely.
     if (inWater) {
+        if (hip) hip->AddForce(-3.0f * g, ForceMode::Acceleration);
+        if (!dead && head) head->AddForce(-3.5f * g, ForceMode::Acceleration);
+    }
+    if (inWater || swimming) {
         if (hip) {
-            hip->AddForce(-3.0f * g, ForceMode::Acceleration);
             hip->drag = 8.0f;
             hip->angularDrag = 8.0f;
         }
         if (!dead && head) {
-            head->AddForce(-3.5f * g, ForceMode::Acceleration);
             head->angularDrag = 3.0f;
             head->drag = 10.0f;
         }
@@ -242,7 +251,7 @@ void Actor::Swim() {
             }
     }
     // 2. - 3. The living swim where their brain wants, pulled mostly by the head.
-    if (dead || !WaterLevel::InWater(CenterPosition())) return;
+    if (dead || !swimming) return;
     const Vec3 s = controller ? controller->SwimInput() : Vec3(0.0f);
     if (hip) hip->AddForce(s * SWIM_SPEED * 0.2f - 2.0f * g, ForceMode::Acceleration);
     if (head) head->AddForce(s * SWIM_SPEED * 0.8f - 2.0f * g, ForceMode::Acceleration);

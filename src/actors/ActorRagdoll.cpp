@@ -1,6 +1,7 @@
 // Actor: falling over, lying and getting up.
 #include "actors/Actor.h"
 #include "platform/animation/Animator.h"
+#include "vehicles/WaterLevel.h"
 #include "weapons/Weapon.h"
 
 void Actor::FallOver() {
@@ -30,9 +31,12 @@ void Actor::UpdateRagdollStates() {
     const float s = r ? math::Length(r->Velocity()) : 0.0f;
     SetAnimatorBool(ids_.falling, s > FALLING_SPEED);
     SetAnimatorBool(ids_.onBack, r && r->OnBack());
-    SetAnimatorBool(ids_.swim, inWater);
+    // A body floating at the surface has `inWater` (half a metre above its
+    // centre) flickering off; its centre under water counts as in water too.
+    const bool wet = inWater || WaterLevel::InWater(CenterPosition());
+    SetAnimatorBool(ids_.swim, wet);
     // Lying at least fallAction, then near rest out of water for stopFallAction.
-    if (s > FALLING_SPEED || !fallAction.TrueDone() || (r && !r->IsRagdoll()) || inWater) {
+    if (s > FALLING_SPEED || !fallAction.TrueDone() || (r && !r->IsRagdoll()) || wet) {
         stopFallAction.Start();
         return;
     }

@@ -20,8 +20,8 @@ TEST_F(ActorDamageTest, ProjectileHitsScaleHealthDamageByTheBodyPart) {
         HumanBone bone;
         float multiplier;
     } cases[] = {
-        {HumanBone::Head, 2.0f},          {HumanBone::Chest, 1.0f},        {HumanBone::Spine, 1.0f},
-        {HumanBone::Hips, 1.0f},          {HumanBone::LeftUpperArm, 0.6f}, {HumanBone::RightLowerArm, 0.6f},
+        {HumanBone::Head, 2.0f},         {HumanBone::Chest, 1.0f},         {HumanBone::Spine, 1.0f},
+        {HumanBone::Hips, 1.0f},         {HumanBone::LeftUpperArm, 0.6f},  {HumanBone::RightLowerArm, 0.6f},
         {HumanBone::LeftUpperLeg, 0.6f}, {HumanBone::RightLowerLeg, 0.6f},
     };
     Object& shot = scene().CreateObject("Shot");

@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanBone.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "vehicles/WaterLevel.h"
 
@@ -72,6 +73,9 @@ protected:
         auto* w = root.AddComponent<Weapon>();
         w->configuration.unholsterTime = 0.1f;
         w->configuration.loud = false;
+        Object& model = proto->Create("Model", &root);
+        model.AddComponent<MeshRenderer>();
+        w->thirdPersonTransform = Ref<Object>(model);  // what a bot's copy keeps
         engine.templates.Add(name, std::move(proto));
     }
     static WeaponManager::WeaponEntry Entry(const std::string& name) {

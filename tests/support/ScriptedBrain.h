@@ -73,9 +73,7 @@ public:
     bool Reload() override { return reload; }
     bool IsSprinting() override { return sprint; }
     SpawnPoint* SelectedSpawnPoint() override { return spawnPoint.Get(); }
-    Transform* WeaponParent() override {
-        return weaponParent ? &weaponParent->transform() : &transform();
-    }
+    Transform* WeaponParent() override { return weaponParent ? &weaponParent->transform() : &transform(); }
     WeaponManager::LoadoutSet GetLoadout() override { return loadout; }
     bool IsGroupedUp() override { return groupedUp; }
     void SwitchedToWeapon(Weapon*) override { calls.push_back("SwitchedToWeapon"); }
