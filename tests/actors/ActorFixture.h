@@ -7,6 +7,7 @@
 #include "TestCamera.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanBone.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -33,6 +34,7 @@ protected:
         brain->actor = Ref<Actor>(actor);
         engine.templates.Add(BODY, std::move(proto));
         MakeManagers();
+        MakeGround();
         camera = test_camera::Make(scene(), {0, 3, -15}, math::IDENTITY);
     }
     ~ActorFixture() override { WaterLevel::height = 0.0f; }
@@ -43,6 +45,7 @@ protected:
         Object& o = scene().Instantiate(*engine.templates.Get(BODY));
         auto* a = o.GetComponent<Actor>();
         a->aiControlled = bot;
+        Brain(a)->projectToGround = true;
         a->SetTeam(team);
         Frames(1);
         if (alive) a->SpawnAt(at);
@@ -59,6 +62,8 @@ protected:
         return {std::sin(yawDegrees * math::DEG2RAD), 0, std::cos(yawDegrees * math::DEG2RAD)};
     }
 
+    // Flat level ground (layer 0) with its top at y = 0.
+    void MakeGround() { AddBlock({0, -1, 0}, {400, 2, 400}); }
     // A static box of level geometry (layer 0) whose top is at `top`.
     void AddBlock(const Vec3& center, const Vec3& size) {
         Object& o = scene().CreateObject("Block");

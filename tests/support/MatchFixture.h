@@ -11,7 +11,6 @@
 #include "match/GameManager.h"
 #include "match/ScoreUi.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/BoxCollider.h"
 #include "ui/IngameUi.h"
 
 class MatchFixture : public GameTest {
@@ -35,13 +34,11 @@ protected:
         sactor->controller = Ref<ActorController>(sbrain);
         sbrain->actor = Ref<Actor>(sactor);
         engine.templates.Add("TestScripted", std::move(scripted));
-        MakeGround();
     }
     ~MatchFixture() override { EventLog::Capture(false); }
 
     // The managers and the HUD, with no bots unless asked; the match is not started.
     void MakeManagers(int team0Bots = 0, int team1Bots = 0) {
-        if (!scene().Find("Ground")) MakeGround();
         Object& managers = scene().CreateObject("_Managers");
         gm = managers.AddComponent<GameManager>();
         registry = managers.AddComponent<ActorManager>();
@@ -51,12 +48,6 @@ protected:
         Object& hud = scene().CreateObject("HUD");
         score = hud.AddComponent<ScoreUi>();
         hud.AddComponent<IngameUi>();
-    }
-    // Flat ground with its top at y = 0: bodies keep themselves on it.
-    void MakeGround() {
-        Object& ground = scene().CreateObject("Ground");
-        ground.transform().SetPosition({0, -1, 0});
-        ground.AddComponent<BoxCollider>()->SetSize(Vec3(400, 2, 400));
     }
     // StartGame as a level load would run it, after the points were placed.
     void StartMatch() {

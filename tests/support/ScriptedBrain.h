@@ -17,7 +17,7 @@ public:
     Vec3 velocity{0, 0, 0};
     bool onGround = true;
     bool fire = false, aim = false, reload = false, crouch = false, sprint = false;
-    bool projectToGround = true;
+    bool projectToGround = false;  // true keeps the body on the ground (needs a ground)
     bool mayStandUp = true;
     float lean = 0;
     Vec3 swim{0, 0, 0};
