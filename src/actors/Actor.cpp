@@ -31,6 +31,7 @@ void Actor::DeclareFields(FieldTable<Actor>& f) {
         .Add("autoMoveActor", &Actor::autoMoveActor)
         .Add("hipRigidbody", &Actor::hipRigidbody)
         .Add("headRigidbody", &Actor::headRigidbody)
+        .Add("aimSideOffset", &Actor::aimSideOffset)
         .Add("ik", &Actor::ik)
         .Add("health", &Actor::health)
         .Add("balance", &Actor::balance)

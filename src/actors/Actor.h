@@ -56,7 +56,7 @@ public:
     static constexpr float MOVING_SPEED = 0.1f;       // m/s, "moving" above it
     static constexpr float FALLING_SPEED = 0.6f;      // m/s of a ragdoll still settling
     static constexpr float AIM_DISTANCE = 100.0f;     // m ahead of the body for the IK aim point
-    static constexpr float AIM_SIDE_OFFSET = 55.0f;   // m to the aim's right
+    static constexpr float AIM_SIDE_OFFSET = 55.0f;   // m to the aim's right (default of aimSideOffset)
     static constexpr const char* key_Reward = "ResupplyAmmo_Reward";
     static constexpr const char* PLAYER_BODY_NAME = "Actor Parent";
     static constexpr int WEAPON_SLOTS = 5;
@@ -69,6 +69,9 @@ public:
     Ref<Animator> animator;
     bool autoMoveActor = true;                   // false for a body its brain's own motor moves
     Ref<Rigidbody> hipRigidbody, headRigidbody;  // ragdoll parts pushed when swimming
+    // m the IK aim point lies to the aim's right, 100 m out: makes up for an aim
+    // pose that does not look down the sights (0 for one that does).
+    float aimSideOffset = AIM_SIDE_OFFSET;
 
     // State.
     float deathTimestamp = 0;  // game time of the last death; for new bots the first-spawn moment

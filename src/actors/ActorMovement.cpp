@@ -135,7 +135,7 @@ void Actor::UpdateFacing() {
     // 3. Aim point, with the aim's right-hand side unless driving.
     if (ActorIk* k = ik.Get()) {
         Vec3 point = transform().Position() + AIM_DISTANCE * f;
-        if (!ControllingVehicle()) point += AIM_SIDE_OFFSET * math::Normalized(math::Cross(math::UP, f));
+        if (!ControllingVehicle()) point += aimSideOffset * math::Normalized(math::Cross(math::UP, f));
         k->aimPoint = point;
     }
     // 4.

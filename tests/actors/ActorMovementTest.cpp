@@ -13,7 +13,9 @@ TEST_F(ActorMovementTest, TheBodyTurnsOnlyForAimBeyondFiftyDegrees) {
         Brain(a)->TurnTo(Direction(c.aim) + Vec3(0, 0.3f, 0));  // pitch does not count
         Frames(3);
         EXPECT_NEAR(Yaw(a), c.body, 0.1f) << "aim " << c.aim;
-        // The aim point: 100 m along the aim and 55 m to its right.
+        // The aim point: 100 m along the aim and the authored side offset to its right.
+        a->aimSideOffset = 55.0f;
+        Frames(1);
         Vec3 f = Brain(a)->facing;
         Vec3 expected =
             a->transform().Position() + 100.0f * f + 55.0f * math::Normalized(math::Cross(math::UP, f));

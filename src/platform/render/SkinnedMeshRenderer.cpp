@@ -1,6 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/animation/Animator.h"
@@ -42,6 +43,18 @@ Transform* FindBelow(Transform& root, std::string_view name) {
     for (Transform* child : root.Children())
         if (Transform* t = FindBelow(*child, name)) return t;
     return nullptr;
+}
+
+// Whether two poses are the same up to rounding (moving the whole body changes
+// the matrices' last bits, not the shape).
+bool SamePose(const std::vector<Mat4>& a, const std::vector<Mat4>& b) {
+    if (a.size() != b.size()) return false;
+    constexpr float EPS = 1e-5f;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (std::fabs(a[i][c][r] - b[i][c][r]) > EPS) return false;
+    return true;
 }
 
 Rgba ToRgba(const Vec4& v) {
@@ -163,7 +176,7 @@ bool SkinnedMeshRenderer::Skin() {
     for (size_t i = 0; i < bones_.size(); ++i)
         if (bones_[i] && !boneRefs_[i]) bones_[i] = nullptr;
     Skinning::SkinMatrices(*data_, bones_, transform(), skin_);
-    if (skin_ == lastSkin_) return false;  // the pose did not move against this object
+    if (SamePose(skin_, lastSkin_)) return false;  // the pose did not move against this object
     MeshData* out = MeshLibrary::Edit(mesh);
     if (!out) return false;
     Skinning::Skin(*data_, skin_, out->positions, out->normals);
