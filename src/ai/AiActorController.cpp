@@ -8,7 +8,9 @@
 #include "platform/core/Random.h"
 
 void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
-    f.Add("squadLeader", &AiActorController::squadLeader);
+    f.Add("squadLeader", &AiActorController::squadLeader)
+        .Add("weaponParent", &AiActorController::weaponParent)
+        .Add("eye", &AiActorController::eye);
     f.Operation("EmoteHailLeader", &AiActorController::EmoteHailLeader);
 }
 
@@ -43,6 +45,7 @@ WeaponManager::LoadoutSet AiActorController::GetLoadout() {
 }
 
 Transform* AiActorController::WeaponParent() {
+    if (Object* o = weaponParent.Get()) return &o->transform();
     return &transform();
 }
 

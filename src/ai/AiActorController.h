@@ -23,6 +23,9 @@ public:
     // The bots' shared tuning tables.
     static void SetupParameters();
 
+    Ref<Object> weaponParent;  // where the body's weapons hang (the right hand's grip); none: this object
+    Ref<Object> eye;           // where the bot looks from (between the eyes); none: this object
+
     std::shared_ptr<Squad> squad;
     bool squadLeader = false;  // plays the move-order and halt gestures
 
