@@ -3,6 +3,7 @@
 #include "actors/ActorIk.h"
 #include "actors/Hitbox.h"
 #include "match/GameTypes.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 void RegisterActorTypes() {
     TypeRegistry::Register<Hurtable>();
@@ -11,4 +12,6 @@ void RegisterActorTypes() {
     TypeRegistry::Register<ActiveRaggy>();
     TypeRegistry::Register<ActorIk>();
     TypeRegistry::Register<Hitbox>();
+    // The render module's own registration does not list it yet.
+    TypeRegistry::Register<SkinnedMeshRenderer>();
 }

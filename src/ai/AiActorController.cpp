@@ -18,7 +18,7 @@
 #include "weapons/Weapon.h"
 
 void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
-    f.Add("eyeTransform", &AiActorController::eyeTransform)
+    f.Add("eye", &AiActorController::eyeTransform)
         .Add("weaponParent", &AiActorController::weaponParent)
         .Add("squadLeader", &AiActorController::squadLeader);
     f.Operation("EmoteHailLeader", &AiActorController::EmoteHailLeader);
@@ -69,7 +69,7 @@ void AiActorController::FindBodyNodes() {
     if (!eyeTransform)
         if (Transform* t = FindByName(root, "Eye")) eyeTransform = Ref<Object>(t->object());
     if (!weaponParent) {
-        for (const char* name : {"WeaponParent", "Weapon Parent", "RightHand"})
+        for (const char* name : {"WeaponGrip", "WeaponParent", "RightHand"})
             if (Transform* t = FindByName(root, name)) {
                 weaponParent = Ref<Object>(t->object());
                 break;

@@ -106,8 +106,8 @@ public:
     static void SetupParameters();
 
     // ---- authored -----------------------------------------------------------
-    Ref<Object> eyeTransform;  // origin of sight rays; found by name ("Eye") when not authored
-    Ref<Object> weaponParent;  // carries the weapons; found by name when not authored
+    Ref<Object> eyeTransform;  // "eye": origin of sight rays (between the eyes); found by name ("Eye") when unset
+    Ref<Object> weaponParent;  // the right hand's grip that carries the weapons; found by name when unset
     bool squadLeader = false;  // plays the move-order and halt gestures
 
     // ---- state (reset at spawn where the schedule says so) ------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "actors/Actor.h"
 #include "platform/core/Component.h"
 
 // A drivable vehicle.
@@ -7,6 +8,7 @@ class Vehicle : public Component {
 public:
     float health = 1000.0f;
     bool dead = false;
+    Actor::TargetType targetType = Actor::TargetType::Unarmored;  // how soldiers and weapons judge it
     virtual void Damage(float amount);
     static void DeclareFields(FieldTable<Vehicle>& f) { f.Add("health", &Vehicle::health); }
 };

@@ -1,6 +1,8 @@
 #pragma once
 // A brain for tests: it answers the body's questions from plain fields a test
-// sets, and records what the body told it.
+// sets, and records what the body told it. Commands (WalkTo, TurnTo, AimAt,
+// FireAt, CrouchDown, StandUp) set those fields for the common moves.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,25 +17,46 @@ public:
     Vec3 velocity{0, 0, 0};
     bool onGround = true;
     bool fire = false, aim = false, reload = false, crouch = false, sprint = false;
-    bool projectToGround = true;
+    bool projectToGround = false;  // true keeps the body on the ground (needs a ground)
     bool mayStandUp = true;
     float lean = 0;
+    Vec3 swim{0, 0, 0};
     Ref<SpawnPoint> spawnPoint;
+    Ref<Object> weaponParent;  // none: the brain's own object
     WeaponManager::LoadoutSet loadout;
     bool groupedUp = false;
 
     // What the body said, in order.
     std::vector<std::string> calls;
     Vec3 lastRecoil{0, 0, 0};
+    bool inputEnabled = false;  // after EnableInput, until DisableInput
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
 
-    // Walks toward `target` at `speed` m/s and looks where it walks; stops within 0.2 m.
-    void WalkTo(const Vec3& target, float speed = 3.0f) {
+    // Walks toward `target` at `speed` m/s and looks where it walks (or keeps
+    // its facing when `look` is false); stops within 0.2 m.
+    void WalkTo(const Vec3& target, float speed = 3.0f, bool look = true) {
         walkTarget_ = target;
         walkSpeed_ = speed;
         walking_ = true;
+        lookWhereWalking_ = look;
     }
+    bool Walking() const { return walking_; }
     void Stop() { walking_ = false, velocity = Vec3(0.0f); }
     void TurnTo(const Vec3& direction) { facing = direction; }
+    // Looks at a world point from the body's chest and aims (or fires) at it.
+    void AimAt(const Vec3& point) {
+        LookAt(point);
+        aim = true;
+    }
+    void FireAt(const Vec3& point) {
+        LookAt(point);
+        fire = true;
+    }
+    void HoldFire() { fire = false; }
+    void CrouchDown() { crouch = true; }
+    void StandUp() { crouch = false; }
 
     Vec3 FacingDirection() override { return facing; }
     bool UseMuzzleDirection() override { return false; }
@@ -41,7 +64,7 @@ public:
     bool OnGround() override { return onGround; }
     bool Fire() override { return fire; }
     bool ProjectToGround() override { return projectToGround; }
-    Vec3 SwimInput() override { return Vec3(0.0f); }
+    Vec3 SwimInput() override { return swim; }
     Vec2 CarInput() override { return Vec2(0.0f); }
     Vec4 HelicopterInput() override { return Vec4(0.0f); }
     float Lean() override { return lean; }
@@ -50,15 +73,21 @@ public:
     bool Reload() override { return reload; }
     bool IsSprinting() override { return sprint; }
     SpawnPoint* SelectedSpawnPoint() override { return spawnPoint.Get(); }
-    Transform* WeaponParent() override { return &transform(); }
+    Transform* WeaponParent() override { return weaponParent ? &weaponParent->transform() : &transform(); }
     WeaponManager::LoadoutSet GetLoadout() override { return loadout; }
     bool IsGroupedUp() override { return groupedUp; }
     void SwitchedToWeapon(Weapon*) override { calls.push_back("SwitchedToWeapon"); }
     void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {
         calls.push_back("ReceivedDamage");
     }
-    void DisableInput() override { calls.push_back("DisableInput"); }
-    void EnableInput() override { calls.push_back("EnableInput"); }
+    void DisableInput() override {
+        calls.push_back("DisableInput");
+        inputEnabled = false;
+    }
+    void EnableInput() override {
+        calls.push_back("EnableInput");
+        inputEnabled = true;
+    }
     void StartSeated(Seat*) override { calls.push_back("StartSeated"); }
     void EndSeated(const Vec3&, const Quat&) override { calls.push_back("EndSeated"); }
     void StartRagdoll() override { calls.push_back("StartRagdoll"); }
@@ -80,11 +109,18 @@ protected:
             return;
         }
         velocity = math::Normalized(to) * walkSpeed_;
-        facing = math::Normalized(to);
+        if (lookWhereWalking_) facing = math::Normalized(to);
     }
 
 private:
+    void LookAt(const Vec3& point) {
+        if (!actor) return;
+        Vec3 d = point - actor->CenterPosition();
+        if (math::SqrLength(d) > 1e-8f) facing = math::Normalized(d);
+    }
+
     Vec3 walkTarget_{0, 0, 0};
     float walkSpeed_ = 3.0f;
     bool walking_ = false;
+    bool lookWhereWalking_ = true;
 };

@@ -1,0 +1,193 @@
+// Health, balance, healing and death of the real soldier body.
+#include "ActorFixture.h"
+#include "actors/ColorScheme.h"
+#include "actors/Hitbox.h"
+#include "platform/physics/Collider.h"
+#include "vehicles/Seat.h"
+#include "weapons/Projectile.h"
+
+using ActorDamageTest = ActorFixture;
+
+namespace {
+Hitbox* HitboxOn(Transform* bone) {
+    return bone ? bone->object().GetComponent<Hitbox>() : nullptr;
+}
+}  // namespace
+
+TEST_F(ActorDamageTest, ProjectileHitsScaleHealthDamageByTheBodyPart) {
+    // A shot of 20 damage and 30 balance damage on each part of the authored body.
+    struct Case {
+        HumanBone bone;
+        float multiplier;
+    } cases[] = {
+        {HumanBone::Head, 2.0f},         {HumanBone::Chest, 1.0f},         {HumanBone::Spine, 1.0f},
+        {HumanBone::Hips, 1.0f},         {HumanBone::LeftUpperArm, 0.6f},  {HumanBone::RightLowerArm, 0.6f},
+        {HumanBone::LeftUpperLeg, 0.6f}, {HumanBone::RightLowerLeg, 0.6f},
+    };
+    Object& shot = scene().CreateObject("Shot");
+    shot.transform().SetRotation(math::LookRotation({1, 0, 0}));
+    auto* p = shot.AddComponent<Projectile>();
+    p->SetEnabled(false);  // a stand-in: only its numbers are read
+    p->configuration.damage = 20.0f;
+    p->configuration.balanceDamage = 30.0f;
+    p->configuration.impactForce = 0.0f;
+    for (const Case& c : cases) {
+        Actor* a = AddBody(0, {0, 0, 0});
+        Hitbox* h = HitboxOn(Bone(a, c.bone));
+        ASSERT_TRUE(h) << HumanBoneName(c.bone);
+        EXPECT_EQ(h->parent.Get(), a) << HumanBoneName(c.bone);
+        EXPECT_EQ(h->object().Layer(), Hitbox::LAYER);
+        ASSERT_TRUE(h->ProjectileHit(*p, Bone(a, c.bone)->Position()));
+        EXPECT_FLOAT_EQ(a->health, 100.0f - 20.0f * c.multiplier) << HumanBoneName(c.bone);
+        EXPECT_FLOAT_EQ(a->balance, 70.0f) << "balance damage takes no multiplier";
+        Destroy(a->object());
+        Frames(1);
+    }
+}
+
+TEST_F(ActorDamageTest, ARealShotFindsTheHitCollidersWhereTheAnimatorPutThem) {
+    Actor* a = AddBody(0, {0, 0, 0});
+    Frames(20);  // posed
+    const Vec3 head = Bone(a, HumanBone::Head)->Position() + Vec3(0, 0.1f, 0);
+    auto proto = std::make_unique<Prototype>();
+    auto* p = proto->Create("Bullet").AddComponent<Projectile>();
+    p->configuration.speed = 300.0f;
+    p->configuration.damage = 20.0f;
+    p->configuration.balanceDamage = 0.0f;
+    p->configuration.impactForce = 0.0f;
+    engine.templates.Add("Bullet", std::move(proto));
+    // From behind, where the rifle and arms are not in the way.
+    Object* o = Instantiate(TemplateRef{"Bullet"}, head + Vec3(0, 0, 20), math::LookRotation({0, 0, -1}));
+    ASSERT_TRUE(o);
+    Frames(10);
+    EXPECT_FLOAT_EQ(a->health, 60.0f) << "a head shot counts double";
+}
+
+TEST_F(ActorDamageTest, BalanceDamageKnocksOverAndRecovers) {
+    struct Case {
+        float balanceDamage;
+        float balanceAfter;
+        bool knockedOver;
+    } cases[] = {{20, 80, false}, {150, -50, true}, {200, -100, true}};
+    for (const Case& c : cases) {
+        Actor* a = AddBody(0, {0, 0, 0});
+        Frames(10);
+        EXPECT_TRUE(a->Damage(5, c.balanceDamage, false, a->CenterPosition(), math::FORWARD, Vec3(0.0f)));
+        EXPECT_FLOAT_EQ(a->balance, c.balanceAfter) << c.balanceDamage;
+        EXPECT_EQ(a->fallenOver, c.knockedOver) << c.balanceDamage;
+        if (c.knockedOver) {
+            EXPECT_TRUE(a->ragdoll->IsRagdoll());
+            // The knock-over adds an upward push of 100 to the (zero) impact; the
+            // joints share it with the whole body.
+            Frames(1);
+            EXPECT_GT(a->ragdoll->Velocity().y, 1.0f) << c.balanceDamage;
+            // 10 balance a second while alive, even lying down.
+            float before = a->balance;
+            Frames(60);
+            EXPECT_NEAR(a->balance, before + 10.0f, 0.3f);
+        }
+        Destroy(a->object());
+        Frames(1);
+    }
+}
+
+TEST_F(ActorDamageTest, AHitOnALyingBodyOnlyPushesIt) {
+    Actor* a = AddBody(0, {0, 0, 0});
+    Frames(5);
+    a->FallOver();
+    Frames(2);
+    auto before = Brain(a)->Count("StartRagdoll");
+    float fallStarted = a->fallAction.end;
+    EXPECT_TRUE(a->Damage(10, 300, false, a->CenterPosition(), math::FORWARD, Vec3(0, 0, 500)));
+    EXPECT_EQ(Brain(a)->Count("StartRagdoll"), before) << "not knocked over again";
+    EXPECT_EQ(a->fallAction.end, fallStarted);
+    Frames(1);
+    EXPECT_GT(a->ragdoll->Velocity().z, 1.0f) << "the impact pushes the ragdoll";
+}
+
+TEST_F(ActorDamageTest, FlinchSetsTheAnimatorAndDipsTheAim) {
+    Actor* a = AddBody(0, {0, 0, 0});
+    Frames(5);
+    a->Damage(25, 0, false, a->CenterPosition(), math::FORWARD, Vec3(0.0f));
+    EXPECT_FLOAT_EQ(a->health, 75.0f);
+    float x = AnimatorOf(a)->GetFloat("hurt x");
+    EXPECT_GE(x, -2.0f);
+    EXPECT_LE(x, 2.0f);
+    EXPECT_FALSE(a->hurtAction.TrueDone());
+    // The IK weight dips to 0.5 in the first fifth of the 0.6 s flinch and comes back.
+    RunUntil(Time::time + 0.12f);
+    EXPECT_NEAR(a->ik->weight, 0.5f, 0.05f);
+    RunUntil(Time::time + 0.5f);
+    EXPECT_NEAR(a->ik->weight, 1.0f, 0.05f);
+}
+
+TEST_F(ActorDamageTest, RefusedDamageChangesNothing) {
+    Actor* a = AddBody(0, {0, 0, 0}, true, false);  // never spawned: dead
+    EXPECT_FALSE(a->Damage(10, 10, true, {}, math::FORWARD, {}));
+    EXPECT_TRUE(Brain(a)->calls.empty()) << "no notification for refused damage";
+    a->SpawnAt({0, 0, 0});
+    Object& seatObject = scene().CreateObject("Seat");
+    auto* seat = seatObject.AddComponent<Seat>();
+    seat->enclosed = true;
+    seat->type = Seat::SeatType::Driver;
+    ASSERT_TRUE(a->EnterSeat(seat));
+    EXPECT_FALSE(a->Damage(50, 200, false, {}, math::FORWARD, {})) << "enclosed, not piercing";
+    EXPECT_TRUE(a->Damage(50, 200, true, {}, math::FORWARD, {}));
+    EXPECT_FLOAT_EQ(a->health, 50.0f);
+    EXPECT_FLOAT_EQ(a->balance, 100.0f) << "an enclosed occupant loses health only";
+    EXPECT_FALSE(a->fallenOver);
+}
+
+TEST_F(ActorDamageTest, HealingUpToFull) {
+    Actor* a = AddBody(0, {0, 0, 0});
+    a->health = 90;
+    EXPECT_TRUE(a->ResupplyHealth());
+    EXPECT_FLOAT_EQ(a->health, 100.0f);
+    EXPECT_FALSE(a->ResupplyHealth()) << "nothing to heal at full health";
+    a->health = 50;
+    EXPECT_TRUE(a->ResupplyHealth());
+    EXPECT_FLOAT_EQ(a->health, 80.0f);
+    a->Damage(200, 0, true, {}, math::FORWARD, {});
+    EXPECT_FALSE(a->ResupplyHealth()) << "the dead are not healed";
+}
+
+TEST_F(ActorDamageTest, DeathDropsWeaponsScoresAndLiesDown) {
+    AddRifleTemplate("RIFLE");
+    AddRifleTemplate("PISTOL");
+    Actor* red = AddBody(1, {0, 0, 0}, true, false);
+    Actor* blue = AddBody(0, {5, 0, 0});
+    Brain(red)->loadout.primary = Entry("RIFLE");
+    Brain(red)->loadout.secondary = Entry("PISTOL");
+    red->SpawnAt({0, 0, 0});
+    Frames(10);
+    ASSERT_TRUE(red->weapons[0] && red->weapons[1]);
+    Weapon* rifle = red->weapons[0].Get();
+    const auto& alive = ActorManager::AliveActorsOnTeam(1);
+    EXPECT_EQ(std::count(alive.begin(), alive.end(), Ref<Actor>(red)), 1);
+
+    RunUntil(4.0f);
+    EXPECT_TRUE(red->Damage(150, 0, true, red->CenterPosition(), math::FORWARD, Vec3(0, 0, 100)));
+    EXPECT_TRUE(red->dead);
+    EXPECT_FLOAT_EQ(red->deathTimestamp, Time::time);
+    EXPECT_EQ(std::count(alive.begin(), alive.end(), Ref<Actor>(red)), 0) << "off the living list";
+    EXPECT_EQ(Brain(red)->calls.back(), "DisableInput");
+    EXPECT_EQ(Brain(red)->calls[Brain(red)->calls.size() - 2], "Die");
+    EXPECT_FALSE(rifle->transform().IsChildOf(red->transform())) << "weapons fall to the ground";
+    EXPECT_FALSE(red->activeWeapon);
+    EXPECT_EQ(ScoreUi::instance->blueKills, 1) << "a red death scores for blue";
+    EXPECT_EQ(ScoreUi::instance->redKills, 0);
+    EXPECT_TRUE(AnimatorOf(red)->GetBool("dead"));
+    EXPECT_FALSE(AnimatorOf(red)->Enabled());
+    EXPECT_TRUE(red->ragdoll->IsRagdoll());
+    // Team colours stay on both meshes.
+    EXPECT_EQ(red->skinnedRenderer->color, ColorScheme::TeamColor(1));
+    EXPECT_EQ(red->skinnedRendererRagdoll->color, ColorScheme::TeamColor(1));
+    EXPECT_EQ(blue->skinnedRenderer->color, ColorScheme::TeamColor(0));
+    // The body falls and lies: head and hips near the ground, never standing.
+    RunUntil(Time::time + 3.0f);
+    Transform* head = red->ragdoll->HumanBoneTransform(HumanBone::Head);
+    EXPECT_LT(head->Position().y, 0.6f);
+    EXPECT_LT(red->Position().y, 0.5f);
+    EXPECT_LT(math::Length(red->Velocity()), 0.5f) << "at rest";
+    EXPECT_FALSE(red->Damage(10, 0, true, {}, math::FORWARD, {}));
+}

@@ -1,0 +1,107 @@
+// Low-quality mode: unseen or distant bots update five times a second at
+// their own phase, integrate the whole time between, and hide their weapon.
+#include <cmath>
+
+#include "ActorFixture.h"
+
+using ActorLowQualityTest = ActorFixture;
+
+TEST_F(ActorLowQualityTest, UnseenBodiesUpdateOnTheGridAtTheirPhase) {
+    const float phases[] = {0.0f, 0.05f, 0.15f};
+    std::vector<Actor*> bodies;
+    for (float phase : phases) {
+        Actor* a = AddBody(0, {phase * 20.0f, 0, 0});
+        a->lqUpdatePhase = phase;
+        bodies.push_back(a);
+    }
+    test_camera::Place(camera, {0, 3, -15}, math::LookRotation({0, 0, -1}));  // looking away
+    RunUntil(1.0f);
+    std::vector<std::vector<float>> updates(bodies.size());
+    std::vector<uint64_t> seen(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) seen[i] = bodies[i]->FullUpdates();
+    while (Time::time < 3.0f - 1e-4f) {
+        Frames(1);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            EXPECT_TRUE(bodies[i]->lqUpdate);
+            if (bodies[i]->FullUpdates() != seen[i]) updates[i].push_back(Time::time);
+            seen[i] = bodies[i]->FullUpdates();
+        }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_NEAR(static_cast<float>(updates[i].size()), 10.0f, 1.0f) << "five a second";
+        for (float t : updates[i]) {
+            // Each update is on the first frame at or after a grid point k·0.2 + phase.
+            float sinceGrid = std::fmod(t - phases[i] + 1e-4f, 0.2f);
+            EXPECT_LT(sinceGrid, 1.0f / 60.0f + 2e-4f) << "body " << i << " at " << t;
+        }
+    }
+    // The phases spread the updates over different frames.
+    EXPECT_NE(updates[0].front(), updates[1].front());
+    EXPECT_NE(updates[1].front(), updates[2].front());
+}
+
+TEST_F(ActorLowQualityTest, LowQualityIntegratesTheTimeBetweenUpdates) {
+    Actor* seen = AddBody(0, {-2, 0, 0});
+    Actor* unseen = AddBody(0, {2, 0, 0});
+    unseen->lqUpdatePhase = 0.1f;
+    // Two cameras are needed to tell them apart: hide one body from view.
+    test_camera::Place(camera, {-2, 1, -15}, math::IDENTITY);
+    test_camera::SetFieldOfView(camera, 4.0f);  // sees x = -2 only; 12000 / 4 = 3000 m
+    Brain(seen)->velocity = Brain(unseen)->velocity = {0, 0, 2};
+    RunUntil(2.05f);
+    EXPECT_FALSE(seen->lqUpdate);
+    EXPECT_TRUE(unseen->lqUpdate);
+    Brain(seen)->velocity = Brain(unseen)->velocity = Vec3(0.0f);
+    RunUntil(3.0f);
+    EXPECT_NEAR(unseen->transform().Position().z, seen->transform().Position().z, 0.45f)
+        << "the same walk, in steps of 0.2 s";
+    EXPECT_GT(seen->FullUpdates(), 2 * unseen->FullUpdates());
+}
+
+TEST_F(ActorLowQualityTest, DistanceDependsOnTheFieldOfView) {
+    struct Case {
+        float distance, fov;
+        bool low;
+    } cases[] = {{150, 60, false}, {250, 60, true}, {250, 30, false}, {450, 30, true}};
+    Actor* a = AddBody(0, {0, 0, 0});
+    for (const Case& c : cases) {
+        test_camera::Place(camera, {0, 1.5f, -c.distance}, math::IDENTITY);
+        test_camera::SetFieldOfView(camera, c.fov);
+        Frames(1);
+        EXPECT_EQ(a->lqUpdate, c.low) << c.distance << " m at " << c.fov << "°";
+    }
+}
+
+TEST_F(ActorLowQualityTest, TheWeaponHidesWhileLowQuality) {
+    AddRifleTemplate("RIFLE");
+    Actor* a = AddBody(0, {0, 0, 0}, true, false);
+    Brain(a)->loadout.primary = Entry("RIFLE");
+    a->SpawnAt({0, 0, 0});
+    Frames(5);
+    Weapon* w = a->activeWeapon.Get();
+    ASSERT_TRUE(w && !w->renderers.empty());
+    MeshRenderer* model = w->renderers.front().Get();
+    EXPECT_TRUE(model->Enabled());
+    test_camera::Place(camera, {0, 3, -15}, math::LookRotation({0, 0, -1}));
+    Frames(1);
+    EXPECT_TRUE(a->lqUpdate);
+    EXPECT_FALSE(model->Enabled()) << "hidden on entering low quality";
+    EXPECT_FALSE(AnimatorOf(a)->Visible()) << "the skeleton holds still unseen";
+    Brain(a)->fire = true;
+    Frames(30);
+    EXPECT_GT(w->shotsFired, 0) << "the weapon step still runs every frame";
+    test_camera::Place(camera, {0, 3, -15}, math::IDENTITY);
+    Frames(1);
+    EXPECT_FALSE(a->lqUpdate);
+    EXPECT_TRUE(model->Enabled()) << "shown again in view";
+}
+
+TEST_F(ActorLowQualityTest, ThePlayerIsNeverLowQuality) {
+    Actor* player = AddBody(0, {0, 0, 0}, false);
+    test_camera::SetEnabled(camera, false);
+    Frames(3);
+    EXPECT_FALSE(player->lqUpdate);
+    Actor* bot = AddBody(0, {3, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(bot->lqUpdate) << "no camera sees it";
+}
