@@ -96,8 +96,8 @@ TEST_F(SoldierTemplateTest, BotAndPlayerSoldiers) {
     EXPECT_TRUE(b->autoMoveActor);
     ASSERT_TRUE(brain->WeaponParent());
     EXPECT_EQ(brain->WeaponParent()->object().name, HumanoidSkeleton::WEAPON_GRIP);
-    ASSERT_TRUE(brain->eye);
-    EXPECT_TRUE(brain->eye->transform().IsChildOf(*b->animator->GetBoneTransform(HumanBone::Head)));
+    ASSERT_TRUE(brain->eyeTransform);
+    EXPECT_TRUE(brain->eyeTransform->transform().IsChildOf(*b->animator->GetBoneTransform(HumanBone::Head)));
     EXPECT_TRUE(b->dead) << "every body starts dead";
 
     Object& player = scene().Instantiate(*engine.templates.Get("Player"));
