@@ -153,9 +153,9 @@ TEST_F(AimingTest, LeadAimsAheadOfACrossingTargetAndAboveForTheDrop) {
     Vec3 sum(0.0f);
     int samples = 0;
     for (int frame = 0; frame < 60 * 24; ++frame) {
-        Vec3 p = runner->transform().Position() + Vec3(4.0f / 60.0f, 0, 0);
-        if (p.x > 10) p.x = -10;  // back and forth across the line of fire
-        runner->transform().SetPosition(p);
+        // The body runs by its brain's velocity; past 10 m it starts a new crossing.
+        Vec3 p = runner->transform().Position();
+        if (p.x > 10) runner->transform().SetPosition({-10, p.y, p.z});
         Frames(1);
         if (frame > 180 && frame % 3 == 0) {
             sum += brain->WeaponLead();

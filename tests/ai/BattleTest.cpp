@@ -52,6 +52,18 @@ TEST_F(BattleTest, SnapshotsEveryFiveSecondsListEverySoldierOnOneLine) {
     EXPECT_NE(s.find("\"team\":[0,1]"), std::string::npos) << s;
     EXPECT_NE(s.find("\"alive\":[1,0]"), std::string::npos) << s;
     EXPECT_NE(s.find("\"dest\":[1,0]"), std::string::npos) << "the walker has not arrived: " << s;
-    // Decimetres: the body stands where it spawned (bodies here do not walk).
-    EXPECT_NE(s.find("\"pos_dm\":[13,0,-30,"), std::string::npos) << s;
+    // Whole decimetres of where the soldiers stood: the dead one at the origin,
+    // the walker on its way up the z axis.
+    const size_t at = s.find("\"pos_dm\":[");
+    ASSERT_NE(at, std::string::npos) << s;
+    std::vector<int> dm;
+    for (size_t i = at + 10; i < s.size() && s[i] != ']';) {
+        size_t used = 0;
+        dm.push_back(std::stoi(s.substr(i), &used));
+        i += used + (s[i + used] == ',' ? 1 : 0);
+    }
+    ASSERT_EQ(dm.size(), 6u) << s;
+    EXPECT_EQ(dm[0], 13) << "1.26 m rounds to 13 dm";
+    EXPECT_GT(dm[2], -30 + 150) << "walked more than 15 m in 10 s";
+    EXPECT_EQ(std::vector<int>(dm.begin() + 3, dm.end()), std::vector<int>({0, 0, 0}));
 }
