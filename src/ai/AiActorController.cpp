@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMesh.h"
 #include "weapons/Weapon.h"
 
 void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
@@ -96,6 +97,26 @@ Vec3 AiActorController::FacingDirection() {
     const float s = p.AIM_BASE_SWAY + p.AIM_MAX_SWAY * fatigue;
     return facingDirection * math::FORWARD +
            Vec3(std::sin(3.1f * t), std::cos(5.3f * t), std::cos(3.7f * t)) * s;
+}
+
+Vec3 AiActorController::SwimInput() {
+    // Knocked into the water, a bot swims for the nearest dry walkable ground
+    // (and gets up there) rather than float until the watchdog ends it.
+    if (!actor) return Vec3(0.0f);
+    const Vec3 at = actor->Position();
+    if (Time::time >= nextShoreSearch_) {
+        nextShoreSearch_ = Time::time + SHORE_SEARCH_PERIOD;
+        NavMeshHit hit;
+        hasShore_ = NavMesh::SamplePosition(at, hit, SHORE_SEARCH_DISTANCE, 1 << NavMesh::AREA_GROUND);
+        // The mesh's edge is at the water line: swim on past it, up the bank.
+        Vec3 out = hit.position - at;
+        out.y = 0;
+        shore_ = hit.position + math::Normalized(out) * SHORE_OVERSHOOT;
+    }
+    if (!hasShore_) return Vec3(0.0f);
+    Vec3 d = shore_ - at;
+    d.y = 0;
+    return math::Normalized(d);
 }
 
 bool AiActorController::Crouch() {

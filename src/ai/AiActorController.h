@@ -87,6 +87,9 @@ public:
     static constexpr float DEFAULT_AGENT_STOPPING_DISTANCE = 0.5f;  // m
     static constexpr float MAX_PUSH_SPEED_FACTOR =
         2.0f;  // body speed limit, times the agent's, while pushed apart
+    static constexpr float SHORE_SEARCH_DISTANCE = 30.0f;  // m, how far a swimmer looks for dry ground
+    static constexpr float SHORE_SEARCH_PERIOD = 0.5f;     // s between looks
+    static constexpr float SHORE_OVERSHOOT = 4.0f;         // m past the mesh's edge a swimmer aims
 
     // ---- orders and vehicles ------------------------------------------------
     static constexpr float TRANSPORT_EXIT_AND_WALK_MAX_DISTANCE = 40.0f;  // m
@@ -106,7 +109,8 @@ public:
     static void SetupParameters();
 
     // ---- authored -----------------------------------------------------------
-    Ref<Object> eyeTransform;  // "eye": origin of sight rays (between the eyes); found by name ("Eye") when unset
+    Ref<Object>
+        eyeTransform;  // "eye": origin of sight rays (between the eyes); found by name ("Eye") when unset
     Ref<Object> weaponParent;  // the right hand's grip that carries the weapons; found by name when unset
     bool squadLeader = false;  // plays the move-order and halt gestures
 
@@ -154,7 +158,7 @@ public:
     bool OnGround() override { return true; }
     bool Fire() override { return fire; }
     bool ProjectToGround() override { return true; }
-    Vec3 SwimInput() override { return Vec3(0.0f); }
+    Vec3 SwimInput() override;
     Vec2 CarInput() override;
     Vec4 HelicopterInput() override;
     float Lean() override { return lean; }
@@ -290,6 +294,9 @@ private:
 
     Vec3 AgentMotion(const NavAgent& a) const;
     void FindBodyNodes();
+    float nextShoreSearch_ = 0;  // game time
+    bool hasShore_ = false;
+    Vec3 shore_{0, 0, 0};
     static AiParameters Parameters();  // the current difficulty's set
     static Transform* FindByName(Transform& root, std::string_view name);
 };

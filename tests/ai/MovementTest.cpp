@@ -108,3 +108,26 @@ TEST_F(MovementTest, PassengersIgnoreDestinationsAndRecalculatingNeedsAPath) {
     EXPECT_TRUE(brain->agent->hasPath());
     EXPECT_EQ(brain->lastGotoPoint, Vec3(0, 0, 20));
 }
+
+TEST_F(MovementTest, AFloatingBotSwimsForTheNearestWalkableGround) {
+    // Two banks with open water (no walkable mesh) between x = -5 and x = 5.
+    Box({-20, -0.5f, 120}, {30, 1, 20}, "West");
+    Box({20, -0.5f, 120}, {30, 1, 20}, "East");
+    struct Case {
+        float x;
+        float direction;  // sign of the swim input along x; 0: none
+    } cases[] = {{-2.0f, -1}, {3.0f, 1}, {300.0f, 0}};
+    for (const Case& c : cases) {
+        Actor* a = Bot(0, {0, 0, -30});
+        a->transform().SetPosition({c.x, -0.5f, 120});
+        const Vec3 s = Brain(a)->SwimInput();
+        if (c.direction == 0) {
+            EXPECT_EQ(s, Vec3(0.0f)) << "no ground within reach";
+        } else {
+            EXPECT_GT(s.x * c.direction, 0.95f) << c.x;
+            EXPECT_NEAR(math::Length(s), 1.0f, 1e-4f);
+        }
+        Destroy(a->object());
+        Frames(1);
+    }
+}
