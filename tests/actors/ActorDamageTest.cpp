@@ -4,6 +4,7 @@
 #include "actors/Hitbox.h"
 #include "platform/physics/Collider.h"
 #include "vehicles/Seat.h"
+#include "vehicles/Vehicle.h"
 #include "weapons/Projectile.h"
 
 using ActorDamageTest = ActorFixture;
@@ -125,7 +126,12 @@ TEST_F(ActorDamageTest, RefusedDamageChangesNothing) {
     Actor* a = AddBody(0, {0, 0, 0}, true, false);  // never spawned: dead
     EXPECT_FALSE(a->Damage(10, 10, true, {}, math::FORWARD, {}));
     EXPECT_TRUE(Brain(a)->calls.empty()) << "no notification for refused damage";
+    // Not in the battle yet: neither drawn nor in the way of shots.
+    EXPECT_FALSE(a->skinnedRenderer->Enabled());
+    for (const Ref<Collider>& c : a->hitboxColliders) EXPECT_FALSE(c->Enabled());
     a->SpawnAt({0, 0, 0});
+    EXPECT_TRUE(a->skinnedRenderer->Enabled());
+    for (const Ref<Collider>& c : a->hitboxColliders) EXPECT_TRUE(c->Enabled());
     Object& seatObject = scene().CreateObject("Seat");
     auto* seat = seatObject.AddComponent<Seat>();
     seat->enclosed = true;
@@ -190,4 +196,23 @@ TEST_F(ActorDamageTest, DeathDropsWeaponsScoresAndLiesDown) {
     EXPECT_LT(red->Position().y, 0.5f);
     EXPECT_LT(math::Length(red->Velocity()), 0.5f) << "at rest";
     EXPECT_FALSE(red->Damage(10, 0, true, {}, math::FORWARD, {}));
+}
+
+TEST_F(ActorDamageTest, ASoldierKilledInASeatComesBackOutOfIt) {
+    Object& vehicle = scene().CreateObject("Car");
+    vehicle.AddComponent<Vehicle>();
+    Object& seatObject = scene().CreateObject("Seat", &vehicle);
+    auto* seat = seatObject.AddComponent<Seat>();  // a passenger seat
+    Actor* a = AddBody(0, {0, 0, 0});
+    ASSERT_TRUE(a->EnterSeat(seat));
+    EXPECT_EQ(a->GetTargetType(), Actor::TargetType::Unarmored) << "judged as its vehicle";
+    EXPECT_EQ(a->hitboxColliders.front()->object().Layer(), Hitbox::SEATED_LAYER);
+    a->Damage(200, 0, true, {}, math::FORWARD, {});
+    a->SpawnAt({10, 0, 0});
+    EXPECT_FALSE(a->IsSeated());
+    EXPECT_FALSE(seat->IsOccupied());
+    EXPECT_EQ(a->transform().Parent(), nullptr) << "no longer carried by the vehicle";
+    EXPECT_NEAR(math::Distance(a->transform().Position(), {10, 0, 0}), 0.0f, 1e-4f);
+    for (const Ref<Collider>& c : a->hitboxColliders) EXPECT_EQ(c->object().Layer(), Hitbox::LAYER);
+    EXPECT_EQ(a->GetTargetType(), Actor::TargetType::Infantry);
 }
