@@ -204,6 +204,7 @@ protected:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

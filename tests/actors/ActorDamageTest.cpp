@@ -196,6 +196,24 @@ TEST_F(ActorDamageTest, DeathDropsWeaponsScoresAndLiesDown) {
     EXPECT_LT(red->Position().y, 0.5f);
     EXPECT_LT(math::Length(red->Velocity()), 0.5f) << "at rest";
     EXPECT_FALSE(red->Damage(10, 0, true, {}, math::FORWARD, {}));
+
+    // The next spawn brings him back whole and standing, with a fresh loadout.
+    Brain(red)->calls.clear();
+    red->SpawnAt({0, 0, 5});
+    EXPECT_EQ(Brain(red)->calls.front(), "SwitchedToWeapon");
+    EXPECT_EQ(std::vector<std::string>(Brain(red)->calls.end() - 2, Brain(red)->calls.end()),
+              (std::vector<std::string>{"EnableInput", "SpawnAt"}));
+    EXPECT_FALSE(red->dead);
+    EXPECT_FLOAT_EQ(red->health, 100.0f);
+    EXPECT_FLOAT_EQ(red->balance, 100.0f);
+    EXPECT_EQ(red->ragdoll->state, ActiveRaggy::State::Animate);
+    EXPECT_TRUE(AnimatorOf(red)->Enabled());
+    EXPECT_FALSE(AnimatorOf(red)->GetBool("dead"));
+    EXPECT_FLOAT_EQ(AnimatorOf(red)->GetLayerWeight(Actor::RAGDOLL_ANIMATION_LAYER), 0.0f);
+    EXPECT_TRUE(red->skinnedRenderer->Enabled());
+    EXPECT_TRUE(red->weapons[0] && red->weapons[0].Get() != rifle);
+    Frames(30);
+    EXPECT_GT(Bone(red, HumanBone::Head)->Position().y, 1.4f) << "standing again";
 }
 
 TEST_F(ActorDamageTest, ASoldierKilledInASeatComesBackOutOfIt) {
