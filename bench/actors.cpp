@@ -91,8 +91,9 @@ void SoldierFrames(benchmark::State& state, bool watched) {
         low += a->lqUpdate;
         fallen += a->fallenOver;
     }
-    state.counters["us_per_soldier"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-6,
+    // Seconds of CPU per soldier per frame (printed with an SI prefix: 5u = 5 µs).
+    state.counters["per_soldier"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["low_quality"] = low;
     state.counters["fallen"] = fallen;
@@ -124,8 +125,9 @@ void BM_SkinSoldiers(benchmark::State& state) {
         }
         for (SkinnedMeshRenderer* r : meshes) benchmark::DoNotOptimize(r->Skin());
     }
-    state.counters["us_per_soldier"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-6,
+    // Seconds of CPU per soldier per frame (printed with an SI prefix: 5u = 5 µs).
+    state.counters["per_soldier"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SkinSoldiers)->Arg(60)->Unit(benchmark::kMillisecond);
