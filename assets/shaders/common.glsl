@@ -25,17 +25,20 @@ layout(std140) uniform Frame {
     vec4 uSkyParams;        // x = glow, y = cloud cover, z = stars, w = exposure
     vec4 uCloudColor;
     vec4 uScreen;           // xy = viewport size in pixels, z = exposure, w = film grain
+    vec4 uShadowTexel;      // x = m of world per shadow-map texel
 };
 
 uniform sampler2DShadow uShadowMap;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Colours are encoded with a gamma of 2 (squares and square roots: cheap on a
+// software rasteriser, and close enough to the display's 2.2).
+vec3 ToLinear(vec3 c) { return c * c; }
 
 // Filmic curve (fitted ACES), then display gamma.
 vec3 Finish(vec3 c) {
     c *= uScreen.z;
     c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
-    return pow(c, vec3(1.0 / 2.2));
+    return sqrt(c);
 }
 
 vec3 Ambient(vec3 n) {
@@ -49,9 +52,10 @@ float ShadowAt(vec3 worldPos, vec3 n) {
     if (uSunDir.w < 0.5) return 1.0;
     float dist = length(worldPos - uCameraPos.xyz);
     if (dist > uShadowParams.w) return 1.0;
-    // Push the lookup off the surface along its normal, more at grazing sun.
+    // Push the lookup off the surface along its normal by a texel or two (more at
+    // grazing sun), so curved surfaces do not shadow themselves in stripes.
     float ndl = clamp(dot(n, uSunDir.xyz), 0.0, 1.0);
-    vec3 p = worldPos + n * (0.04 + 0.08 * (1.0 - ndl)) * (1.0 + dist * 0.02);
+    vec3 p = worldPos + n * uShadowTexel.x * (1.0 + 2.0 * (1.0 - ndl));
     vec4 s = uShadowMatrix * vec4(p, 1.0);
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float z = s.z - uShadowParams.z;
@@ -91,6 +95,14 @@ vec3 PointLights(vec3 albedo, vec3 n, vec3 worldPos) {
     return sum;
 }
 
+// Lit colour of a matte surface (the ground): hemisphere ambient, sun with shadow, nearby lights.
+vec3 ShadeMatte(vec3 albedo, vec3 n, vec3 worldPos, float shadow) {
+    float ndl = max(dot(n, uSunDir.xyz), 0.0);
+    float lit = mix(1.0 - uSunColor.w, 1.0, shadow);
+    vec3 ambient = Ambient(n) * mix(0.8, 1.0, shadow);
+    return albedo * (ambient + uSunColor.rgb * ndl * lit) + PointLights(albedo, n, worldPos);
+}
+
 // Lit colour of a surface: hemisphere ambient, sun with shadow and a highlight, nearby lights.
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
     vec3 v = normalize(uCameraPos.xyz - worldPos);
@@ -108,14 +120,27 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
 
 // Fog towards its colour, warmed where the view looks into the sun.
 vec3 FogColour(vec3 viewDir) {
-    float s = pow(max(dot(viewDir, uSunDir.xyz), 0.0), 8.0);
+    float s = max(dot(viewDir, uSunDir.xyz), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
     return mix(uFogColor.rgb, uFogColor.rgb + uSunColor.rgb * 0.25, s);
 }
 
-float FogVisibility(float dist) { return exp(-uFogColor.w * dist); }
+// Exponential-squared fog, as the bots' sight test reckons it: exp(-(density × distance)²).
+float FogVisibility(float dist) {
+    float x = uFogColor.w * dist;
+    return exp(-x * x);
+}
+
+// Fog thins out with height (by a third every 100 m): haze lies in the valleys,
+// and looking down from a hill the ground stays clear.
+float FogVisibilityAt(vec3 worldPos) {
+    float height = max(0.5 * (worldPos.y + uCameraPos.y), 0.0);
+    return FogVisibility(length(worldPos - uCameraPos.xyz) * exp(-height / 250.0));
+}
 
 vec3 ApplyFog(vec3 c, vec3 worldPos) {
     vec3 d = worldPos - uCameraPos.xyz;
-    float dist = length(d);
-    return mix(FogColour(d / max(dist, 1e-4)), c, FogVisibility(dist));
+    return mix(FogColour(d / max(length(d), 1e-4)), c, FogVisibilityAt(worldPos));
 }

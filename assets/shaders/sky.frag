@@ -29,7 +29,8 @@ void main() {
         vec2 uv = d.xz / (y + 0.12) * 0.6 + vec2(uCameraPos.w * 0.0015, uCameraPos.w * 0.0007);
         float n = texture(uNoise, uv * 0.35).r * 0.6 + texture(uNoise, uv * 1.1).g * 0.3 +
                   texture(uNoise, uv * 3.0).b * 0.1;
-        float cover = smoothstep(1.0 - uSkyParams.y * 0.9, 1.15 - uSkyParams.y * 0.6, n);
+        float lo = 0.7 - uSkyParams.y * 0.4;
+        float cover = smoothstep(lo, lo + 0.18, n);
         cover *= smoothstep(0.0, 0.25, y);
         vec3 cloud = uCloudColor.rgb * (0.75 + 0.35 * n) + uSkySun.rgb * pow(max(cosA, 0.0), 6.0) * 0.3;
         c = mix(c, cloud, cover * 0.85);
@@ -52,7 +53,7 @@ void main() {
 
     c *= uSkyParams.w;
     // Haze: the fog's colour near the horizon, stronger in thick fog.
-    float haze = clamp(uFogColor.w * 250.0, 0.0, 1.0) * (1.0 - smoothstep(0.0, 0.12, abs(y)));
+    float haze = clamp(uFogColor.w * 180.0, 0.0, 1.0) * (1.0 - smoothstep(0.0, 0.12, abs(y)));
     if (uFogColor.w > 0.0) c = mix(c, FogColour(d), haze);
     fragColor = vec4(Finish(c), 1.0);
 }

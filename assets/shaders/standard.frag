@@ -5,7 +5,7 @@ in vec2 vUv;
 in vec4 vEmission;
 
 uniform sampler2D uTexture;
-uniform int uFlags;  // 1 textured, 2 lit, 4 receives shadows, 8 additive, 16 double-sided, 32 alpha-tested
+uniform int uFlags;  // 1 textured, 2 lit, 4 receives shadows, 8 additive, 16 double-sided, 32 matte
 
 out vec4 fragColor;
 
@@ -15,13 +15,12 @@ void main() {
         vec4 t = texture(uTexture, vUv);
         base *= vec4(ToLinear(t.rgb), t.a);
     }
-    if ((uFlags & 32) != 0 && base.a < 0.5) discard;
     vec3 n = normalize(vNormal);
     if ((uFlags & 16) != 0 && !gl_FrontFacing) n = -n;
     vec3 c = base.rgb;
     if ((uFlags & 2) != 0) {
         float shadow = (uFlags & 4) != 0 ? ShadowAt(vWorld, n) : 1.0;
-        c = Shade(base.rgb, n, vWorld, vEmission.w, shadow);
+        c = (uFlags & 32) != 0 ? ShadeMatte(base.rgb, n, vWorld, shadow) : Shade(base.rgb, n, vWorld, vEmission.w, shadow);
     }
     c += vEmission.rgb;
     if ((uFlags & 8) != 0) {

@@ -25,7 +25,7 @@ void main() {
     grass *= 0.82 + 0.3 * fine;
     // Worn dirt in medium patches and on gentle slopes.
     float slope = 1.0 - n.y;
-    float dirtAmount = smoothstep(0.66, 0.82, medium + slope * 1.5 + (fine - 0.5) * 0.25) * 0.85;
+    float dirtAmount = smoothstep(0.66, 0.82, medium + slope * 0.6 + (fine - 0.5) * 0.25) * 0.85;
     vec3 ground = mix(grass, uDirt * (0.85 + 0.3 * fine), dirtAmount);
     // Rock where it is steep, the edge broken up by noise.
     float rockAmount = smoothstep(0.28, 0.4, slope + (medium - 0.5) * 0.15);
@@ -37,6 +37,6 @@ void main() {
     ground *= 0.92 + 0.16 * grain;
 
     float shadow = ShadowAt(vWorld, n);
-    vec3 c = Shade(ground, n, vWorld, 0.05 + 0.2 * sandAmount, shadow);
+    vec3 c = ShadeMatte(ground, n, vWorld, shadow);
     fragColor = vec4(Finish(ApplyFog(c, vWorld)), 1.0);
 }

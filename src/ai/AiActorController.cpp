@@ -33,6 +33,17 @@ SpawnPoint* AiActorController::SelectedSpawnPoint() {
     return ActorManager::RandomFrontlineSpawnPointForTeam(actor->team);
 }
 
+WeaponManager::LoadoutSet AiActorController::GetLoadout() {
+    auto draw = [](const auto& pool) {
+        return WeaponManager::EntryNamed(pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))]);
+    };
+    WeaponManager::LoadoutSet set;
+    set.primary = draw(primaryWeaponNames);
+    set.secondary = draw(secondaryWeaponNames);
+    set.gear1 = draw(gearNames);
+    return set;
+}
+
 Transform* AiActorController::WeaponParent() {
     if (Object* o = weaponParent.Get()) return &o->transform();
     return &transform();

@@ -1,6 +1,7 @@
 #pragma once
 // The bot brain. It answers the body's questions (ActorController) and does its
 // thinking in routines on timers of their own.
+#include <array>
 #include <memory>
 
 #include "actors/ActorController.h"
@@ -12,6 +13,12 @@ class AiActorController : public ActorController {
     FRONTLINE_COMPONENT(AiActorController, ActorController)
 public:
     static constexpr float SELECT_NON_FRONTLINE_SPAWN_CHANCE = 0.3f;
+    // Loadout name pools (catalogue names; repeats are weights).
+    static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
+                                                                    "狙击枪",   "冲锋枪",   "侦察枪"};
+    static constexpr std::array<const char*, 1> secondaryWeaponNames{"手枪"};
+    static constexpr std::array<const char*, 10> gearNames{"导弹一号", "导弹一号", "碎片雷", "碎片雷", "碎片雷",
+                                                            "手雷",     "弹药包",   "弹药包", "医疗包", "医疗包"};
 
     // The bots' shared tuning tables.
     static void SetupParameters();
@@ -49,7 +56,7 @@ public:
     bool IsSprinting() override { return false; }
     SpawnPoint* SelectedSpawnPoint() override;
     Transform* WeaponParent() override;
-    WeaponManager::LoadoutSet GetLoadout() override { return {}; }
+    WeaponManager::LoadoutSet GetLoadout() override;
     bool IsGroupedUp() override;
     void SwitchedToWeapon(Weapon*) override {}
     void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {}

@@ -8,31 +8,21 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Ui.h"
 #include "player/ObserverCamera.h"
 
 namespace {
 constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
 constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
 constexpr const char* QUALITY_KEY = "quality level";
+constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
-
-// TEMPORARY until the input module's SDL event pump lands: the window's own
-// events become Input keys, and the mouse feeds the observer camera.
-bool PumpWindowEventsTemporary(Window& window) {
-    WindowInput in = window.PollEvents();
-    for (const auto& [name, down] : in.keys)
-        if (Key key = KeyFromName(name); key != Key::None) Input::SetKey(key, down);
-    const bool look = in.mouseButtons[1];
-    window.SetMouseCaptured(look);
-    ObserverCamera::looking = look;
-    ObserverCamera::lookDelta += in.mouseDelta;
-    return !in.quit;
-}
 
 // TEMPORARY until the player's cameras land: a free camera at the scenery
 // camera's pose on every level, which it stands in for.
@@ -62,7 +52,10 @@ int RunWindowed(Game& game, int levelIndex) {
     const Options& o = game.options();
     Engine& engine = game.engine();
     SettingsStore& settings = SettingsStore::Current();
-    QualitySettings::SetQualityLevel(settings.GetInt(QUALITY_KEY, QualitySettings::DEFAULT_LEVEL));
+    // A stored quality level wins; otherwise the best one for a graphics card, a
+    // lighter one when GL is drawn in software (chosen once the window is open).
+    const int storedQuality = settings.GetInt(QUALITY_KEY, -1);
+    if (storedQuality >= 0) QualitySettings::SetQualityLevel(storedQuality);
 
     const bool screenshot = !o.screenshot.empty();
     WindowSettings ws;
@@ -73,6 +66,9 @@ int RunWindowed(Game& game, int levelIndex) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
         return 2;
     }
+    if (storedQuality < 0)
+        QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
+                                                                      : QualitySettings::DEFAULT_LEVEL);
 
     const int observerHook =
         engine.scenes.sceneLoaded.Subscribe([](Scene& s, LoadSceneMode) { PlaceObserver(s); }, 50);
@@ -94,21 +90,25 @@ int RunWindowed(Game& game, int levelIndex) {
     int status = 0;
     for (;;) {
         // The frame, in order:
-        // 1. input      window events become this frame's keys
-        if (!PumpWindowEventsTemporary(*window)) break;
-        Input::BeginFrame();
-        // 2. game       the engine's frame (see Engine.h) on the time since the last one
+        // 1. input      window events become this frame's input; widgets take their touches
         auto now = Clock::now();
         float dt =
             screenshot ? FIXED_FRAME : std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME);
         last = now;
+        if (InputEvents::Pump().quit) break;
+        Input::BeginFrame(dt);
+        const bool alt = Input::GetKey(Key::LeftAlt) || Input::GetKey(Key::RightAlt);
+        if (Input::GetKeyDown(Key::F11) || (alt && Input::GetKeyDown(Key::Return)))
+            window->ToggleFullScreen();
+        Ui::ProcessInput();
+        // 2. game       the engine's frame (see Engine.h)
         engine.Step(dt);
         if (!engine.scenes.LastError().empty()) {
             std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
             status = 2;
             break;
         }
-        // 3. overlay    the interface builds its ImGui frame
+        // 3. overlay    the interface builds its draw lists
         window->BeginOverlayFrame();
         // 4. render     cameras and screen tint, then the overlay on top
         window->RenderScene();

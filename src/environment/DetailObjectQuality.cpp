@@ -1,9 +1,8 @@
 #include "environment/DetailObjectQuality.h"
 
 #include "platform/core/Scene.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/render/TerrainRenderer.h"
-#include "platform/settings/SettingsStore.h"
+#include "ui/OptionsUi.h"
 
 void DetailObjectQuality::DeclareFields(FieldTable<DetailObjectQuality>& f) {
     f.Add("terrain", &DetailObjectQuality::terrain);
@@ -16,7 +15,8 @@ void DetailObjectQuality::Awake() {
         maxDensity = t->detailObjectDensity;
         maxDistance = t->detailObjectDistance;
     }
-    Apply(StoredDensity(), StoredDistance());
+    const OptionsUi::Options& options = OptionsUi::GetOptions();
+    Apply(options.vegetationDensity, options.vegetationDistance);
 }
 
 void DetailObjectQuality::OnDestroy() {
@@ -30,15 +30,4 @@ void DetailObjectQuality::Apply(float vegetationDensity, float vegetationDistanc
     t->drawTreesAndFoliage = d >= MIN_DENSITY;
     t->detailObjectDistance = vegetationDistance * maxDistance;
     t->detailObjectDensity = d * maxDensity;
-}
-
-float DetailObjectQuality::StoredDensity() {
-    // Fast quality (levels 0 and 1) keeps its own density, off by default.
-    const bool fast = QualitySettings::GetQualityLevel() < 2;
-    return math::Clamp01(SettingsStore::Current().GetFloat(
-        fast ? "fast vegetation density" : "vegetation density", fast ? 0.0f : 0.5f));
-}
-
-float DetailObjectQuality::StoredDistance() {
-    return math::Clamp01(SettingsStore::Current().GetFloat("vegetation distance", 0.7f));
 }

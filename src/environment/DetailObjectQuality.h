@@ -17,11 +17,9 @@ public:
     float maxDensity = 1.0f;       // the terrain's authored grass density, remembered when created
     float maxDistance = 70.0f;     // m, its authored grass distance
 
-    // Applies the options' vegetation density (0..1) and distance (0..1 of maxDistance).
+    // Applies the options' vegetation density (0..1) and distance (0..1 of maxDistance);
+    // when created it applies the current options (OptionsUi::GetOptions).
     void Apply(float vegetationDensity, float vegetationDistance);
-    // The stored options' values, until the options screen passes its own.
-    static float StoredDensity();
-    static float StoredDistance();
 
     static void DeclareFields(FieldTable<DetailObjectQuality>& f);
 

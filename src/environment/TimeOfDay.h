@@ -17,7 +17,7 @@ class TimeOfDay : public Component {
 public:
     struct Atmosphere {
         Rgba sky{0.56f, 0.64f, 0.76f, 1}, equator{0.48f, 0.50f, 0.50f, 1}, ground{0.30f, 0.28f, 0.24f, 1};
-        float fogDensity = 0.003f;  // per m, exponential
+        float fogDensity = 0.003f;  // per m, exponential squared (see RenderSettings)
         Rgba fog{0.70f, 0.78f, 0.86f, 1};
         SkyMaterial skyboxMaterial;
 

@@ -18,12 +18,14 @@ void ObserverCamera::Start() {
 
 void ObserverCamera::Update() {
     const float dt = Time::unscaledDeltaTime;
-    // Look: the mouse while held, and the arrow keys.
+    // Look: the mouse while the secondary button is held, and the arrow keys.
+    const bool looking = Input::GetMouseButton(1);
+    Input::SetCursorLocked(looking);
     if (looking) {
-        yaw_ += lookDelta.x * mouseSensitivity;
-        pitch_ += lookDelta.y * mouseSensitivity;  // y grows downwards: moving down looks down
+        const Vec2 d = Input::MouseDelta();  // y up
+        yaw_ += d.x * mouseSensitivity;
+        pitch_ -= d.y * mouseSensitivity;  // moving the mouse down looks down
     }
-    lookDelta = {0, 0};
     auto axis = [](Key plus, Key minus) {
         return (Input::GetKey(plus) ? 1.0f : 0.0f) - (Input::GetKey(minus) ? 1.0f : 0.0f);
     };

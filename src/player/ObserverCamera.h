@@ -1,8 +1,9 @@
 #pragma once
 // A free-flying camera for walking through a level while the player's own
 // cameras are not in the game yet: W/A/S/D move, Q/E go down and up, shift
-// is fast, the arrow keys or the mouse (right button held) look around. It
-// runs on unscaled time, so it also flies while the game is paused.
+// is fast, the arrow keys or the mouse (right button held, the cursor locked
+// meanwhile) look around. It runs on unscaled time, so it also flies while the
+// game is paused.
 #include "platform/core/Component.h"
 
 class ObserverCamera : public Component {
@@ -14,11 +15,6 @@ public:
     float fastMultiplier = 5.0f;
     float mouseSensitivity = 0.15f;  // degrees per pixel
     float keyTurnSpeed = 90.0f;      // degrees per s
-
-    // Look input from the window until the input module reports the mouse:
-    // pixels moved since the last frame (y down) while looking is held.
-    static inline Vec2 lookDelta{0, 0};
-    static inline bool looking = false;
 
     float Yaw() const { return yaw_; }
     float Pitch() const { return pitch_; }

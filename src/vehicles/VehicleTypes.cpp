@@ -1,5 +1,6 @@
 #include "match/GameTypes.h"
 #include "vehicles/Seat.h"
+#include "vehicles/UnderwaterCamera.h"
 #include "vehicles/Vehicle.h"
 #include "vehicles/WaterLevel.h"
 
@@ -7,4 +8,5 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<Seat>();
     TypeRegistry::Register<Vehicle>();
     TypeRegistry::Register<WaterLevel>();
+    TypeRegistry::Register<UnderwaterCamera>();
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The level's water: one horizontal plane whose height a marker object fixes.
-// Everything that asks whether something is in water compares a height with it.
+// The water plane of a level: one marker object fixes its height, and every
+// "is this in water" question compares a height with it. Boats float by it,
+// soldiers swim below it, AI drivers avoid it.
+#include <vector>
+
 #include "platform/core/Component.h"
 
 class WaterLevel : public Component {
     FRONTLINE_COMPONENT(WaterLevel, Component)
 public:
-    // m, world y of the surface; 0 until a marker exists (the last created wins).
+    // m, world height of the surface; 0 until a water marker exists.
     static inline float height = 0.0f;
 
     // At or below the surface (a point exactly on it is in water).
@@ -15,15 +18,13 @@ public:
     static float Depth(const Vec3& position) { return height - position.y; }
 
 protected:
-    void Awake() override {
-        height = transform().Position().y;
-        marker_ = true;
-    }
-    // A level that goes takes its water with it.
-    void OnDestroy() override {
-        if (marker_) height = 0.0f;
-    }
+    // The marker created last sets the height to its world y.
+    void Awake() override;
+    // When the marker in charge goes (its level unloads), the one created before it
+    // takes over, or the height returns to 0: a stale plane never floods the next level.
+    void OnDestroy() override;
 
 private:
-    bool marker_ = false;
+    static inline std::vector<WaterLevel*> markers_;
+    float markerHeight_ = 0.0f;
 };

@@ -80,6 +80,3 @@ void ExplodingProjectile::StopSmoke() {
 void ExplodingProjectile::Cleanup() {
     Destroy(object());
 }
-
-void PlayEffect(Object*, bool) {}
-void StopEffect(Object*, bool) {}

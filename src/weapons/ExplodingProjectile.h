@@ -3,6 +3,7 @@
 // directly. After the blast the object stays (hidden) while its smoke finishes.
 #include <vector>
 
+#include "weapons/Effects.h"
 #include "weapons/Projectile.h"
 
 class AudioSource;
@@ -45,7 +46,3 @@ protected:
     bool Hit(const Ray& ray, const RaycastHit& hit) override;
     void SpawnDecal(const RaycastHit&) override {}
 };
-
-// Plays or stops every particle system under `root` (null: nothing).
-void PlayEffect(Object* root, bool withChildren = true);
-void StopEffect(Object* root, bool withChildren = true);

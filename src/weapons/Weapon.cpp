@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "ui/OptionsUi.h"
+#include "weapons/Effects.h"
 #include "weapons/Projectile.h"
 
 void Weapon::Configuration::DeclareFields(FieldTable<Configuration>& f) {
@@ -142,11 +143,13 @@ void Weapon::Shoot(Vec3 direction, bool useMuzzleDirection) {
     ++shotsFired;
     EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}});
     for (int i = 0; i < configuration.projectilesPerShot; ++i) SpawnProjectile(direction);
+    PlayEffect(configuration.muzzleFlash.Get());
     if (ammo != -1) --ammo;
     if (user)
         user->ApplyRecoil(configuration.kickback * Vec3(0, 0, -1) +
                           Random::InsideUnitSphere() * configuration.randomKick);
     AmmoChanged();
+    if (userIsPlayer) PlayEffect(configuration.casing.Get(), false);
     if (!configuration.automatic) {
         if (AudioSource* a = audio.Get()) {
             a->Stop();

@@ -1,5 +1,9 @@
 #include "weapons/WeaponManager.h"
 
+#include "match/GameManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+
 void WeaponManager::WeaponEntry::DeclareFields(FieldTable<WeaponEntry>& f) {
     f.Add("name", &WeaponEntry::name)
         .Add("image", &WeaponEntry::image)
@@ -9,7 +13,46 @@ void WeaponManager::WeaponEntry::DeclareFields(FieldTable<WeaponEntry>& f) {
 }
 
 void WeaponManager::DeclareFields(FieldTable<WeaponManager>& f) {
-    f.Add("weapons", &WeaponManager::weapons);
+    f.Add("weapons", &WeaponManager::weapons)
+        .Add("keyTableA", &WeaponManager::keyTableA)
+        .Add("keyTableB", &WeaponManager::keyTableB);
+}
+
+void WeaponManager::Awake() {
+    instance = this;
+    if (keyTableA.size() < 22 || keyTableB.empty()) {
+        // The default sequence spells nothing obvious on purpose.
+        keyTableA = {17, 4, 40, 22, 9, 31, 2, 45, 13, 28, 6, 37, 19, 11, 25, 8, 33, 15, 42, 3, 27, 20};
+        const Key sequence[8] = {Key::F, Key::R, Key::O, Key::N, Key::T, Key::L, Key::I, Key::N};
+        keyTableB.clear();
+        for (int i = 0; i < 8; ++i)
+            keyTableB.push_back(static_cast<int>(sequence[i]) - keyTableA[static_cast<size_t>(i)] +
+                                keyTableA[KEY_ANCHOR]);
+    }
+}
+
+Key WeaponManager::ExpectedKey(int step) const {
+    if (step < 0 || static_cast<size_t>(step) >= keyTableB.size() ||
+        static_cast<size_t>(step) >= keyTableA.size())
+        return Key::None;
+    int code =
+        keyTableA[static_cast<size_t>(step)] + keyTableB[static_cast<size_t>(step)] - keyTableA[KEY_ANCHOR];
+    return code > 0 && code < static_cast<int>(Key::Count) ? static_cast<Key>(code) : Key::None;
+}
+
+void WeaponManager::Update() {
+    if (GameManager::instance && GameManager::instance->ingame) return;
+    if (Input::GetKeyDown(ExpectedKey(sequenceIndex))) {
+        if (sequenceIndex < static_cast<int>(keyTableB.size()) - 1) {
+            ++sequenceIndex;
+        } else {
+            sequenceIndex = 0;
+            ShowAllWeapons();
+            if (AudioSource* a = GetComponent<AudioSource>()) a->Play();
+        }
+    } else if (Input::AnyKeyDown()) {
+        sequenceIndex = 0;
+    }
 }
 
 const std::optional<WeaponManager::WeaponEntry>& WeaponManager::LoadoutSet::Slot(int i) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/input/Key.h"
 
 class WeaponManager : public Component {
     FRONTLINE_COMPONENT(WeaponManager, Component)
@@ -31,6 +32,13 @@ public:
     static inline WeaponManager* instance = nullptr;
     std::vector<WeaponEntry> weapons;
     int sequenceIndex = 0;
+    // The pieces the hidden key sequence is built from: the key at step i is
+    // keyTableA[i] + keyTableB[i] - keyTableA[KEY_ANCHOR] (Key values).
+    static constexpr int KEY_ANCHOR = 13;
+    std::vector<int> keyTableA;  // 22 entries
+    std::vector<int> keyTableB;  // 8 entries: the sequence's length
+    // The key expected at `step`.
+    Key ExpectedKey(int step) const;
 
     static std::vector<WeaponEntry> GetWeaponEntriesOfSlot(WeaponSlot slot);
     static std::optional<WeaponEntry> EntryNamed(const std::string& name);
@@ -39,7 +47,8 @@ public:
     static void DeclareFields(FieldTable<WeaponManager>& f);
 
 protected:
-    void Awake() override { instance = this; }
+    void Awake() override;
+    void Update() override;
     void OnDestroy() override {
         if (instance == this) instance = nullptr;
     }

@@ -6,8 +6,10 @@
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
+#include "weapons/WeaponModels.h"
 
 void RegisterWeaponTypes() {
+    WeaponModels::RegisterAll();
     TypeRegistry::Register<DecalManager>();
     TypeRegistry::Register<WeaponManager>();
     TypeRegistry::Register<Weapon>();

@@ -57,6 +57,9 @@ TEST_F(GameManagerTest, RegistryResetRunsBeforeTheMatchStarts) {
     GameManager::instance->ingame = false;
     LoadScene("proving_ground");
     EXPECT_EQ(seen, (std::vector<int>{0, 1})) << "order: registry (-10) before the match start (0)";
+    // Had the reset run after the match start, it would have cancelled the new wave clock.
+    EXPECT_TRUE(ActorManager::instance->IsInvoking("SpawnWave"));
+    EXPECT_EQ(ActorManager::instance, registry) << "the surviving registry was reused";
     engine.scenes.sceneLoaded.Unsubscribe(before);
     engine.scenes.sceneLoaded.Unsubscribe(after);
 }

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "WeaponFixture.h"
 
 using WeaponTest = WeaponFixture;
@@ -246,4 +248,40 @@ TEST_F(WeaponTest, CatalogueLookups) {
     EXPECT_FALSE(WeaponManager::EntryNamed("nothing"));
     EXPECT_TRUE(WeaponManager::GetWeaponEntriesOfSlot(WeaponManager::WeaponSlot::LargeGear).empty());
     EXPECT_EQ(WeaponManager::GetWeaponEntriesOfSlot(WeaponManager::WeaponSlot::Secondary).size(), 1u);
+}
+
+TEST_F(WeaponTest, HiddenKeySequenceShowsHiddenEntriesOutsideAMatch) {
+    MakeManagers();
+    auto* catalogue = scene().CreateObject("Catalogue").AddComponent<WeaponManager>();
+    WeaponManager::WeaponEntry secret;
+    secret.name = "超级扳手";
+    secret.hidden = true;
+    catalogue->weapons = {secret};
+    Frames(1);
+    auto press = [&](Key k) {
+        Input::SetKey(k, true);
+        InputFrames(1);
+        Input::SetKey(k, false);
+        InputFrames(1);
+    };
+    auto typeSequence = [&](int upTo) {
+        for (int i = 0; i < upTo; ++i) press(catalogue->ExpectedKey(i));
+    };
+    std::set<Key> distinct;
+    for (int i = 0; i < 8; ++i) distinct.insert(catalogue->ExpectedKey(i));
+    ASSERT_FALSE(distinct.count(Key::None)) << "every step names a real key";
+
+    gm->ingame = true;
+    typeSequence(8);
+    EXPECT_TRUE(catalogue->weapons[0].hidden) << "ignored during a match";
+
+    gm->ingame = false;
+    typeSequence(4);
+    press(Key::Alpha9);  // a wrong key restarts the sequence
+    EXPECT_EQ(catalogue->sequenceIndex, 0);
+    typeSequence(7);
+    EXPECT_TRUE(catalogue->weapons[0].hidden);
+    press(catalogue->ExpectedKey(7));
+    EXPECT_FALSE(catalogue->weapons[0].hidden);
+    EXPECT_EQ(catalogue->sequenceIndex, 0);
 }

@@ -7,7 +7,7 @@
 //   2. starts        Start() of components created since the last frame
 //   3. timers        due invokes, then routines whose wait is over
 //   4. update        Update() of every started, active, enabled component
-//   5. systems       scene systems' Update (navigation crowd)
+//   5. systems       scene systems' Update (navigation crowd, animation)
 //   6. physics       as many fixed steps as game time needs, each:
 //                    FixedUpdate() of all, systems' FixedStep (the physics world
 //                    steps and delivers collisions), routines waiting for a step

@@ -1,3 +1,9 @@
 #include "platform/navigation/NavigationTypes.h"
 
-void RegisterNavigationTypes() {}
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+
+void RegisterNavigationTypes() {
+    TypeRegistry::Register<NavAgent>();
+    TypeRegistry::Register<NavMeshSurface>();
+}

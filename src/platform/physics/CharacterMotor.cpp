@@ -166,13 +166,12 @@ bool CharacterMotor::PushOut() {
     return moved;
 }
 
-Vec3 CharacterMotor::SlideMove(const Vec3& start, const Vec3& displacement, bool grounded, int& flags,
-                               bool& hitSteep) const {
+Vec3 CharacterMotor::SlideMove(const Vec3& start, const Vec3& displacement, bool grounded, float stepTop,
+                               int& flags, bool& hitSteep) const {
     PhysicsWorld* w = PhysicsWorld::Of(GetScene());
     Shape s(radius, currentHeight());
     QueryFilter f = MotorFilter(*this);
     Vec3 pos = start, remaining = displacement, firstNormal(0);
-    const float stepTop = start.y + stepHeight + 1e-3f;
     for (int i = 0; i < MAX_SWEEP_ITERATIONS; ++i) {
         float len = math::Length(remaining);
         if (len < EPSILON) break;
@@ -186,6 +185,8 @@ Vec3 CharacterMotor::SlideMove(const Vec3& start, const Vec3& displacement, bool
         float dist = std::max(hit.distance - SKIN_WIDTH, 0.0f);
         pos += dir * dist;
         Vec3 n = hit.normal;
+        // A contact that does not face the motion (a degenerate sweep normal) still blocks it.
+        if (math::Dot(n, dir) > -1e-3f) n = -dir;
         bool steep = !Walkable(n) || hit.point.y > stepTop;
         if (grounded && steep) {
             // On the ground a steep face is a wall: never climb it by sliding.
@@ -214,7 +215,8 @@ Vec3 CharacterMotor::SlideMove(const Vec3& start, const Vec3& displacement, bool
     return pos;
 }
 
-bool CharacterMotor::FindGround(const Vec3& feet, float maxDrop, float& drop, Vec3& normal) const {
+bool CharacterMotor::FindGround(const Vec3& feet, float maxDrop, float& drop, Vec3& normal,
+                                Vec3* contact) const {
     PhysicsWorld* w = PhysicsWorld::Of(GetScene());
     Shape s(radius, currentHeight());
     QueryFilter f = MotorFilter(*this);
@@ -224,11 +226,12 @@ bool CharacterMotor::FindGround(const Vec3& feet, float maxDrop, float& drop, Ve
                          hit, false))
         return false;
     drop = hit.distance - 2.0f * SKIN_WIDTH;
+    if (contact) *contact = hit.point;
     // The capsule's round bottom meets an edge with a slanted normal; the
-    // surface right under the contact (nudged toward the axis) tells what it stands on.
+    // surface just beyond the contact (away from the axis) tells what it stands on.
     normal = hit.normal;
-    Vec3 toAxis = Vec3(feet.x - hit.point.x, 0, feet.z - hit.point.z);
-    Vec3 probe = hit.point + math::ClampLength(toAxis, 0.02f) + Vec3(0, 0.05f, 0);
+    Vec3 outward = math::Normalized(Vec3(hit.point.x - feet.x, 0, hit.point.z - feet.z));
+    Vec3 probe = hit.point + outward * 0.02f + Vec3(0, 0.05f, 0);
     RaycastHit surface;
     if (w->RayClosest(ToBt(probe), ToBt(probe - Vec3(0, 0.15f, 0)), f, surface)) normal = surface.normal;
     return true;
@@ -253,12 +256,18 @@ int CharacterMotor::Move(const Vec3& displacement) {
     if (math::SqrLength(across) > EPSILON * EPSILON) {
         bool steep = false;
         int plainFlags = 0;
-        Vec3 plain = SlideMove(feet, across, wasGrounded, plainFlags, steep);
+        // Contacts above this are walls; it counts from the ground under the feet,
+        // which is higher than the feet while the round bottom rests on an edge.
+        const float stepTop = (wasGrounded ? std::max(groundHeight_, feet.y) : feet.y) + stepHeight + 1e-3f;
+        Vec3 plain = SlideMove(feet, across, wasGrounded, stepTop, plainFlags, steep);
         Vec3 result = plain;
         flags |= plainFlags;
-        auto progress = [&](const Vec3& p) { return math::Dot(Vec3(p.x - feet.x, 0, p.z - feet.z), across); };
-        float wanted = math::Dot(across, across);
-        if (wasGrounded && stepHeight > 0.0f && progress(plain) < wanted * 0.999f) {
+        Vec3 direction = math::Normalized(across);
+        auto progress = [&](const Vec3& p) {
+            return math::Dot(Vec3(p.x - feet.x, 0, p.z - feet.z), direction);
+        };
+        float wanted = math::Length(across);
+        if (wasGrounded && stepHeight > 0.0f && progress(plain) < wanted - 1e-4f) {
             RaycastHit hit;
             float rise = stepHeight;
             if (w->SweepClosest(s.capsule, s.At(feet), s.At(feet + Vec3(0, stepHeight + SKIN_WIDTH, 0)), f,
@@ -267,13 +276,17 @@ int CharacterMotor::Move(const Vec3& displacement) {
             Vec3 raised = feet + Vec3(0, rise, 0);
             int stepFlags = 0;
             bool stepSteep = false;
-            Vec3 overStep = SlideMove(raised, across, true, stepFlags, stepSteep);
+            Vec3 overStep = SlideMove(raised, across, true, stepTop, stepFlags, stepSteep);
             float drop = 0;
-            Vec3 normal;
+            Vec3 normal, contact;
             float fall = rise + stepHeight;
-            if (progress(overStep) > progress(plain) + 1e-3f && FindGround(overStep, fall, drop, normal) &&
-                Walkable(normal)) {
-                result = overStep - Vec3(0, std::max(drop, 0.0f), 0);
+            // Land only on walkable ground no higher than a step: the round bottom
+            // can rest on the edge of something taller.
+            if (progress(overStep) > progress(plain) + 1e-4f &&
+                FindGround(overStep, fall, drop, normal, &contact) && Walkable(normal) &&
+                contact.y <= stepTop) {
+                result = overStep - Vec3(0, drop, 0);
+                groundHeight_ = contact.y;
                 flags = stepFlags | COLLIDED_BELOW;
             }
         }
@@ -302,7 +315,10 @@ int CharacterMotor::Move(const Vec3& displacement) {
             }
             float d;
             Vec3 normal;
-            if (FindGround(feet, SKIN_WIDTH * 2.0f, d, normal) && Walkable(normal)) {
+            Vec3 contact;
+            if (FindGround(feet, SKIN_WIDTH * 2.0f, d, normal, &contact) && Walkable(normal)) {
+                feet.y -= d;  // rest a skin width above it
+                groundHeight_ = contact.y;
                 grounded_ = true;
                 groundNormal_ = normal;
                 flags |= COLLIDED_BELOW;
@@ -320,8 +336,10 @@ int CharacterMotor::Move(const Vec3& displacement) {
         float drop = 0;
         Vec3 normal;
         float reach = wasGrounded ? stepHeight : SKIN_WIDTH * 2.0f;
-        if (FindGround(feet, reach, drop, normal) && Walkable(normal)) {
-            feet.y -= std::max(drop, 0.0f);
+        Vec3 contact;
+        if (FindGround(feet, reach, drop, normal, &contact) && Walkable(normal)) {
+            feet.y -= drop;
+            groundHeight_ = contact.y;
             grounded_ = true;
             groundNormal_ = normal;
             flags |= COLLIDED_BELOW;

@@ -94,13 +94,15 @@ protected:
 private:
     struct Shape;
     bool PushOut();
-    Vec3 SlideMove(const Vec3& start, const Vec3& displacement, bool grounded, int& flags,
+    Vec3 SlideMove(const Vec3& start, const Vec3& displacement, bool grounded, float stepTop, int& flags,
                    bool& hitSteep) const;
-    bool FindGround(const Vec3& feet, float maxDrop, float& drop, Vec3& normal) const;
+    bool FindGround(const Vec3& feet, float maxDrop, float& drop, Vec3& normal,
+                    Vec3* contact = nullptr) const;
     bool Walkable(const Vec3& normal) const;
 
     Vec3 velocity_{0, 0, 0};
     Vec3 groundNormal_{0, 1, 0};
+    float groundHeight_ = 0;  // m, height of the ground contact under the feet
     float yaw_ = 0, pitch_ = 0;
     int flags_ = 0;
     bool grounded_ = false;

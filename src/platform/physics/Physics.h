@@ -86,7 +86,8 @@ public:
 
     // The layer collision matrix (shared by all worlds): whether colliders on
     // layers a and b collide. All pairs do, except layer 11 (seats), which only
-    // queries see.
+    // queries see. Set it at start-up: colliders made earlier keep their broadphase
+    // filter (compound parts follow a change at once).
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
     static int CollisionMask(int layer);  // layers that `layer` collides with

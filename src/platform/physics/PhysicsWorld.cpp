@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <LinearMath/btTransformUtil.h>
 
@@ -93,6 +95,9 @@ PhysicsWorld::PhysicsWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(physics_detail::ToBt(LayerMatrix::Gravity()));
+    // Static colliders that move update their own bounds (SyncStatic); the step
+    // leaves the thousands that never move alone.
+    dynamics_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<LayerFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     query_ =
@@ -311,6 +316,7 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyRecord& b) {
 }
 
 void PhysicsWorld::DetachCollider(ColliderRecord& r) {
+    if (r.isTerrain) std::erase(terrains_, &r);
     if (r.staticObject) {
         dynamics_->removeCollisionObject(r.staticObject.get());
         r.staticObject.reset();
@@ -367,10 +373,13 @@ void PhysicsWorld::AttachStatic(ColliderRecord& r) {
         r.staticObject->setWorldTransform(pose);
         r.staticObject->setFriction(r.collider->material.friction);
         r.staticObject->setRestitution(r.collider->material.bounciness);
+        // Asleep, so the step never recomputes its bounds; SyncStatic does when it moves.
+        r.staticObject->setActivationState(ISLAND_SLEEPING);
         dynamics_->addCollisionObject(r.staticObject.get(), Layers::Mask(r.layer),
                                       LayerMatrix::Mask(r.layer));
     }
     PlaceQueryObject(r, pose);
+    if (r.isTerrain) terrains_.push_back(&r);
 }
 
 // ---- bodies ----------------------------------------------------------------
@@ -940,18 +949,30 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::WriteBack() {
+    // Bodies nested in the hierarchy (ragdoll bones) are written parents first:
+    // writing a parent moves its children's transforms, and each child then gets
+    // its own world pose. Change counts are read after all writes.
+    std::vector<std::pair<int, BodyRecord*>> moved;
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
-        btRigidBody& body = *b.body;
-        bool moved = b.kinematic ? b.kinematicMoved : body.isActive();
+        bool active = b.kinematic ? b.kinematicMoved : b.body->isActive();
         b.kinematicMoved = false;
-        if (!moved) continue;
-        btTransform object = body.getWorldTransform() * ComOffset(b.com).inverse();
-        Transform& t = b.rb->transform();
-        t.SetPositionAndRotation(ToVec(object.getOrigin()), ToQuat(object.getRotation()));
+        if (!active) continue;
+        int depth = 0;
+        for (const Transform* t = b.rb->transform().Parent(); t; t = t->Parent()) ++depth;
+        moved.emplace_back(depth, &b);
+    }
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, b] : moved) {
+        btTransform object = b->body->getWorldTransform() * ComOffset(b->com).inverse();
+        b->rb->transform().SetPositionAndRotation(ToVec(object.getOrigin()), ToQuat(object.getRotation()));
+    }
+    for (auto& [depth, b] : moved) {
+        Transform& t = b->rb->transform();
         (void)t.Position();  // a clean transform counts its next change
-        b.seenChange = t.ChangeCount();
-        PlaceBodyColliders(b);
+        b->seenChange = t.ChangeCount();
+        PlaceBodyColliders(*b);
     }
 }
 
@@ -1332,18 +1353,65 @@ void PhysicsWorld::NotifyTriggers() {
 
 namespace {
 
-bool Accept(const btBroadphaseProxy* proxy, const QueryFilter& f) {
-    if ((proxy->m_collisionFilterGroup & f.mask) == 0) return false;
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* r = static_cast<const ColliderRecord*>(obj->getUserPointer());
-    if (!r) return false;
+bool AcceptRecord(const ColliderRecord* r, const QueryFilter& f) {
+    if (!r || (Layers::Mask(r->layer) & f.mask) == 0) return false;
     if (r->trigger && !f.triggers) return false;
+    if (f.skipTerrain && r->isTerrain && !r->body) return false;
     if (f.ignoreBody && r->body == f.ignoreBody) return false;
     if (f.ignoreRoot) {
         const Transform& t = r->collider->transform();
         if (&t == f.ignoreRoot || t.IsChildOf(*f.ignoreRoot)) return false;
     }
     return true;
+}
+
+bool Accept(const btBroadphaseProxy* proxy, const QueryFilter& f) {
+    if ((proxy->m_collisionFilterGroup & f.mask) == 0) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return AcceptRecord(static_cast<const ColliderRecord*>(obj->getUserPointer()), f);
+}
+
+// The nearest triangle a ray meets in a heightfield.
+struct NearestTriangle : btTriangleRaycastCallback {
+    NearestTriangle(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, 0) {}
+    btScalar reportHit(const btVector3& n, btScalar fraction, int, int) override {
+        if (fraction < m_hitFraction) {
+            m_hitFraction = fraction;
+            normal = n;
+            hit = true;
+        }
+        return fraction;
+    }
+    btVector3 normal{0, 1, 0};
+    bool hit = false;
+};
+
+// Casts a ray at a heightfield a piece at a time, nearest piece first, and
+// stops at the first piece that hits: Bullet's heightfield ray walks the whole
+// ray through every cell its height range touches, which for a long shallow
+// ray over hills costs tens of microseconds.
+bool TerrainRay(const ColliderRecord& r, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
+    auto* field = static_cast<const btHeightfieldTerrainShape*>(r.shape.get());
+    btTransform toLocal = r.queryObject->getWorldTransform().inverse();
+    btVector3 a = toLocal * from, b = toLocal * to;
+    float length = (b - a).length();
+    float start = 0, piece = 32.0f;
+    while (start < length) {
+        float end = std::min(length, start + piece);
+        btVector3 pa = a.lerp(b, start / length), pb = a.lerp(b, end / length);
+        NearestTriangle cb(pa, pb);
+        field->performRaycast(&cb, pa, pb);
+        if (cb.hit) {
+            fraction = (start + cb.m_hitFraction * (end - start)) / length;
+            normal = r.queryObject->getWorldTransform().getBasis() * cb.normal;
+            if (normal.dot(to - from) > 0) normal = -normal;
+            return true;
+        }
+        start = end;
+        piece *= 2.0f;
+    }
+    return false;
 }
 
 RaycastHit MakeHit(const btCollisionObject* obj, const btVector3& point, const btVector3& normal,
@@ -1457,12 +1525,33 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
 
 bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter,
                               RaycastHit& hit) {
-    RayCallback cb(filter, from, to, false);
-    query_->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
+    // Terrain first, piecewise; the rest of the world only up to where the ground stops the ray.
+    float best = 1.0f;
+    const btCollisionObject* bestObject = nullptr;
+    btVector3 bestNormal(0, 1, 0);
+    for (ColliderRecord* t : terrains_) {
+        float f;
+        btVector3 n;
+        if (t->queryObject && t->inQueryWorld && AcceptRecord(t, filter) &&
+            TerrainRay(*t, from, from.lerp(to, best), f, n)) {
+            best *= f;
+            bestObject = t->queryObject.get();
+            bestNormal = n;
+        }
+    }
+    QueryFilter rest = filter;
+    rest.skipTerrain = true;
+    btVector3 end = from.lerp(to, best);
+    RayCallback cb(rest, from, end, false);
+    query_->rayTest(from, end, cb);
+    if (cb.hasHit()) {
+        best *= cb.m_closestHitFraction;
+        bestObject = cb.m_collisionObject;
+        bestNormal = cb.normal;
+    }
+    if (!bestObject) return false;
     float length = (to - from).length();
-    hit = MakeHit(cb.m_collisionObject, from.lerp(to, cb.m_closestHitFraction), cb.normal,
-                  cb.m_closestHitFraction * length);
+    hit = MakeHit(bestObject, from.lerp(to, best), bestNormal, best * length);
     return true;
 }
 

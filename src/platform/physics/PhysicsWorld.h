@@ -146,6 +146,7 @@ struct QueryFilter {
     bool triggers = false;
     const BodyRecord* ignoreBody = nullptr;  // colliders of this body are skipped
     const Transform* ignoreRoot = nullptr;   // colliders in this subtree are skipped
+    bool skipTerrain = false;                // static heightfields are left out (cast on their own)
 };
 
 }  // namespace physics_detail
@@ -247,7 +248,9 @@ private:
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<std::unique_ptr<physics_detail::WheelRecord>> wheels_;
     std::vector<ColliderRecord*> triggers_;
-    std::vector<ColliderRecord*> orphans_;  // lost their body; re-homed at the next sync
+    std::vector<ColliderRecord*> orphans_;
+    std::vector<ColliderRecord*>
+        terrains_;  // static heightfields in the query world  // lost their body; re-homed at the next sync
 
     struct ContactKey {
         const void* a;

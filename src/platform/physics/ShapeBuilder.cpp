@@ -74,7 +74,7 @@ bool BuildTerrain(ColliderRecord& r, const TerrainCollider& tc) {
     float s = terrain->Spacing();
     shape->setLocalScaling(btVector3(s, 1.0f, s));
     shape->setMargin(ShapeBuilder::CONCAVE_MARGIN);
-    shape->buildAccelerator(16);
+    shape->buildAccelerator(2);
     r.shape = std::move(shape);
     r.data = std::move(data);
     r.terrainRevision = terrain->Revision();
@@ -92,7 +92,8 @@ bool ShapeBuilder::Build(ColliderRecord& r, bool forceConvex) {
     if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
         Vec3 h = glm::max(glm::abs(box->size * r.scale) * 0.5f, Vec3(0.001f));
         auto shape = std::make_unique<btBoxShape>(ToBt(h));
-        shape->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+        // A box's margin rounds its edges; keep them sharp enough for steps and ledges.
+        shape->setMargin(std::min(BOX_MARGIN, 0.2f * std::min({h.x, h.y, h.z})));
         r.shape = std::move(shape);
         r.volume = 8.0f * h.x * h.y * h.z;
         r.innerRadius = std::min({h.x, h.y, h.z});

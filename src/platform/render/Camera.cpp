@@ -4,9 +4,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Scene.h"
+#include "platform/input/Screen.h"
 #include "platform/render/EnabledList.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/render/Screen.h"
 
 void Camera::DeclareFields(FieldTable<Camera>& f) {
     f.Add("fieldOfView", &Camera::fieldOfView)
@@ -51,7 +51,7 @@ Camera* Camera::main() {
 Vec2 Camera::TargetSize() const {
     if (targetTexture)
         return {static_cast<float>(targetTexture.Width()), static_cast<float>(targetTexture.Height())};
-    return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
 Vec4 Camera::PixelRect() const {

@@ -3,6 +3,8 @@
 // where the picture goes (the screen, or a RenderTexture). Enabled cameras draw
 // every frame in order of `depth`, lowest first. Projection, screen points and
 // rays work headless (against Screen's size) because game logic uses them.
+// Screen points are in the units of Screen and Input (window points), whatever
+// the pixel density of the picture.
 //
 // Screen and viewport points have their origin at the bottom-left of the
 // camera's target; viewport x, y run 0..1 over the camera's `rect`, screen x, y

@@ -16,9 +16,6 @@ struct Sorted {
     float distance;
     Quad quad;
 };
-Vec3 Linear(const Rgba& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
-}
 }  // namespace
 
 void GlRenderer::DrawParticles(Camera& camera) {

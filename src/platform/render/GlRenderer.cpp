@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Screen.h"
 #include "platform/render/EnabledList.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshLibrary.h"
@@ -13,8 +14,9 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/Screen.h"
+#include "platform/render/TerrainRenderer.h"
 #include "platform/render/WaterSurface.h"
+#include "platform/terrain/Terrain.h"
 
 GlRenderer* GlRenderer::instance = nullptr;
 
@@ -30,14 +32,12 @@ struct GlRenderer::Visible {
 };
 
 namespace {
-Vec3 Linear(const Rgba& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
-}
 Vec4 Linear4(const Rgba& c) {
-    return Vec4(Linear(c), c.a);
+    return Vec4(GlRenderer::Linear(c), c.a);
 }
 
-enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, ALPHA_TEST = 32 };
+// No flag may make the shader discard: that would cost the early depth test on every mesh.
+enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, MATTE = 32 };
 
 // ---- section: setup -------------------------------------------------------
 }  // namespace
@@ -59,10 +59,13 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m->ibo);
     }
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [name, t] : uiTextures_) glDeleteTextures(1, &t.id);
     for (auto& [id, t] : targets_) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
+        glDeleteFramebuffers(1, &t.uiFbo);
+        glDeleteTextures(1, &t.uiColor);
     }
     terrains_.clear();
     GLuint buffers[] = {frameUbo_, instanceVbo_, particleQuadVbo_, particleVbo_, waterVbo_, waterIbo_};
@@ -153,11 +156,26 @@ bool GlRenderer::Init(std::string& error) {
 
 // ---- section: frame --------------------------------------------------------
 
+GlRenderer::SunInfo GlRenderer::SunOf(const RenderSettings& settings) {
+    if (const Light* l = settings.Sun())
+        return {math::Normalized(l->transform().Forward()), l->color, std::max(l->intensity, 0.0f),
+                l->shadows};
+    // A scene without a directional light still gets a sun: mid-morning, warm, casting shadows.
+    return {math::Normalized(math::Euler(DEFAULT_SUN_EULER) * math::FORWARD), DEFAULT_SUN_COLOR,
+            DEFAULT_SUN_INTENSITY, true};
+}
+
 void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     auto start = std::chrono::steady_clock::now();
     stats_ = {};
-    Screen::width = screenWidth;
-    Screen::height = screenHeight;
+    // A level's Terrain is drawn by a TerrainRenderer; one without gets the default look.
+    for (Terrain* t : Terrain::All())
+        if (t->GetScene() == Scene::Active() && t->IsActiveAndEnabled() &&
+            !t->GetComponent<TerrainRenderer>())
+            t->object().AddComponent<TerrainRenderer>();
+    // Cameras measure the screen in points; the picture has `scale` pixels to the point.
+    const float scale = static_cast<float>(screenWidth) / std::max(Screen::Width(), 1);
+    pointScale_ = scale;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);
@@ -167,14 +185,10 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (Camera* camera : Camera::AllCameras()) {
-        if (camera->targetTexture) {
-            if (GpuTarget* t = TargetFor(camera->targetTexture)) {
-                DrawCamera(*camera, t->fbo, camera->TargetSize());
-                render_internal::MarkRendered(camera->targetTexture.Id());
-            }
-        } else {
-            DrawCamera(*camera, 0, {static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
-        }
+        if (camera->targetTexture)
+            DrawIntoTexture(*camera);
+        else
+            DrawCamera(*camera, 0, scale);
     }
 
     RenderSettings& settings = RenderSettings::Active();
@@ -194,33 +208,34 @@ void GlRenderer::RenderCamera(Camera& camera) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (camera.targetTexture) {
-        if (GpuTarget* t = TargetFor(camera.targetTexture)) {
-            DrawCamera(camera, t->fbo, camera.TargetSize());
-            render_internal::MarkRendered(camera.targetTexture.Id());
-        }
+        DrawIntoTexture(camera);
     } else {
-        DrawCamera(camera, 0, camera.TargetSize());
+        DrawCamera(camera, 0, pointScale_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void GlRenderer::DrawIntoTexture(Camera& camera) {
+    GpuTarget* t = TargetFor(camera.targetTexture);
+    if (!t) return;
+    DrawCamera(camera, t->fbo, 1.0f);
+    render_internal::MarkRendered(camera.targetTexture.Id());
+    if (t->uiColor) RefreshUiCopy(*t);  // only once the interface shows it
 }
 
 std::vector<uint8_t> GlRenderer::RenderLarge(int width, int height) {
     RenderTexture rt = RenderTexture::Create(width, height, 24);
     GpuTarget* target = TargetFor(rt);
     if (!target) return {};
-    const int savedW = Screen::width, savedH = Screen::height;
-    Screen::width = rt.Width();
-    Screen::height = rt.Height();
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glViewport(0, 0, rt.Width(), rt.Height());
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : Camera::AllCameras())
-        if (!camera->targetTexture) DrawCamera(*camera, target->fbo, {float(rt.Width()), float(rt.Height())});
+        if (!camera->targetTexture)
+            DrawCamera(*camera, target->fbo, static_cast<float>(rt.Width()) / std::max(Screen::Width(), 1));
     std::vector<uint8_t> pixels = ReadPixels(target->fbo, 0, 0, rt.Width(), rt.Height());
-    Screen::width = savedW;
-    Screen::height = savedH;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return pixels;
 }
@@ -239,11 +254,11 @@ std::vector<uint8_t> GlRenderer::ReadPixels(GLuint fbo, int x, int y, int width,
 
 // ---- section: one camera ------------------------------------------------------
 
-void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize) {
+void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, float scale) {
     ++stats_.cameras;
-    const Vec4 r = camera.PixelRect();
+    const Vec4 r = camera.PixelRect() * scale;
     if (r.z < 1 || r.w < 1) return;
-    FillFrame(camera, targetSize);
+    FillFrame(camera, Vec2(r.z, r.w));
     shadowsOn_ = ShadowPass(camera);
     frame_.sunDir.w = shadowsOn_ ? 1.0f : 0.0f;
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
@@ -283,7 +298,10 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::FillFrame(Camera& camera, Vec2) {
+void GlRenderer::FillFrame(Camera& camera, Vec2 viewport) {
+    pixelsPerRadian_ =
+        camera.PixelRect().w /
+        (2.0f * std::tan(0.5f * math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * math::DEG2RAD));
     const RenderSettings& s = RenderSettings::Active();
     FrameBlock& f = frame_;
     f = FrameBlock{};
@@ -292,15 +310,9 @@ void GlRenderer::FillFrame(Camera& camera, Vec2) {
     f.viewProj = f.proj * f.view;
     f.cameraPos = Vec4(camera.transform().Position(), Time::time);
 
-    Light* sun = s.Sun();
-    if (sun) {
-        f.sunDir = Vec4(-math::Normalized(sun->transform().Forward()), 0.0f);
-        f.sunColor =
-            Vec4(Linear(sun->color) * std::max(sun->intensity, 0.0f), math::Clamp01(s.shadowStrength));
-    } else {
-        f.sunDir = Vec4(math::Normalized(Vec3(0.3f, 0.8f, 0.2f)), 0.0f);
-        f.sunColor = Vec4(0, 0, 0, 0);
-    }
+    const SunInfo sun = SunOf(s);
+    f.sunDir = Vec4(-sun.forward, 0.0f);
+    f.sunColor = Vec4(Linear(sun.color) * sun.intensity, math::Clamp01(s.shadowStrength));
     f.ambientSky = Vec4(Linear(s.ambientSkyColor), 1);
     f.ambientEquator = Vec4(Linear(s.ambientEquatorColor), 1);
     f.ambientGround = Vec4(Linear(s.ambientGroundColor), 1);
@@ -330,12 +342,11 @@ void GlRenderer::FillFrame(Camera& camera, Vec2) {
     f.skyZenith = Vec4(Linear(sky.zenithColor), 1);
     f.skyHorizon = Vec4(Linear(sky.horizonColor), 1);
     f.skyGround = Vec4(Linear(sky.groundColor), 1);
-    f.skySun = Vec4(Linear(sky.sunColor) * (sun ? std::max(sun->intensity, 0.2f) : 1.0f),
+    f.skySun = Vec4(Linear(sky.sunColor) * std::max(sun.intensity, 0.2f),
                     std::cos(math::Clamp(sky.sunSize, 0.05f, 20.0f) * math::DEG2RAD));
     f.skyParams = Vec4(sky.sunGlow, math::Clamp01(sky.cloudCover), std::max(sky.stars, 0.0f), sky.exposure);
     f.cloudColor = Vec4(Linear(sky.cloudColor), 1);
-    const Vec4 r = camera.PixelRect();
-    f.screen = Vec4(r.z, r.w, BASE_EXPOSURE, camera.filmGrain);
+    f.screen = Vec4(viewport.x, viewport.y, BASE_EXPOSURE, camera.filmGrain);
     f.shadowParams = Vec4(0);
 }
 
@@ -378,6 +389,7 @@ void GlRenderer::CollectMeshes(Camera& camera) {
     const Scene* scene = camera.GetScene();
     const Frustum frustum = camera.ViewFrustum();
     const Vec3 eye = camera.transform().Position();
+    const float pixelsPerRadian = pixelsPerRadian_;
     for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
         if (r->GetScene() != scene || !r->object().ActiveInHierarchy()) continue;
         if (!camera.SeesLayer(r->object().Layer())) continue;
@@ -387,6 +399,16 @@ void GlRenderer::CollectMeshes(Camera& camera) {
         const Mat4& model = r->transform().LocalToWorld();
         const math::Bounds bounds = TransformBounds(data->bounds, model);
         if (!frustum.Intersects(bounds)) continue;
+        // Too small to cover a pixel or so where it stands: not worth drawing; small:
+        // its plainer stand-in, if it has one.
+        const float radius = glm::length(bounds.Extents());
+        const float distance = math::Distance(bounds.center, eye);
+        const float pixels =
+            camera.orthographic ? 1e9f : radius * pixelsPerRadian / std::max(distance, 1e-3f);
+        if (pixels < MIN_PIXELS) continue;
+        float below = 0;
+        if (const std::string* low = MeshLibrary::LowDetail(r->mesh, below); low && pixels < below)
+            if (GpuMesh* plain = MeshFor(*low)) mesh = plain;
         const Material& m = r->EffectiveMaterial();
         if (m.color.a <= 0 && !m.additive && m.transparent) continue;
         GLuint texture = m.texture.empty() ? 0 : TextureFor(m.texture);
@@ -494,9 +516,8 @@ void GlRenderer::EnsureShadowMap(int size) {
 
 bool GlRenderer::ShadowPass(Camera& camera) {
     const QualityLevel& q = QualitySettings::Current();
-    Light* sun = RenderSettings::Active().Sun();
-    if (q.shadowMapSize <= 0 || !sun || !sun->shadows || sun->intensity <= 0 || camera.orthographic)
-        return false;
+    const SunInfo sun = SunOf(RenderSettings::Active());
+    if (q.shadowMapSize <= 0 || !sun.shadows || sun.intensity <= 0 || camera.orthographic) return false;
     EnsureShadowMap(q.shadowMapSize);
 
     // A sphere around the part of the view frustum shadows reach, so the map's
@@ -510,7 +531,7 @@ bool GlRenderer::ShadowPass(Camera& camera) {
     const Vec3 eye = camera.transform().Position();
     Vec3 centre = eye + camera.transform().Forward() * c;
 
-    const Quat lightRot = math::LookRotation(sun->transform().Forward());
+    const Quat lightRot = math::LookRotation(sun.forward);
     const Mat4 lightView = glm::mat4_cast(glm::inverse(lightRot));
     // Snap the centre to whole texels in light space.
     const float texel = 2.0f * radius / q.shadowMapSize;
@@ -526,6 +547,7 @@ bool GlRenderer::ShadowPass(Camera& camera) {
     const float depthRange = 2.0f * radius + back;
     frame_.shadowParams =
         Vec4(1.0f / q.shadowMapSize, static_cast<float>(q.shadowFilterTaps), 0.03f / depthRange, d);
+    frame_.shadowTexel = Vec4(texel, 0, 0, 0);
     // Casters are drawn with the frame block of this camera (vegetation fades by distance).
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame_);
@@ -549,6 +571,8 @@ bool GlRenderer::ShadowPass(Camera& camera) {
 }
 
 void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& lightViewProj) {
+    const Vec3 eye(frame_.cameraPos);
+    const float shadowDistance = frame_.shadowParams.w;
     struct Caster {
         GpuMesh* mesh;
         GLsizei indexCount;
@@ -564,7 +588,16 @@ void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& ligh
         GpuMesh* mesh = MeshFor(r->mesh, &data);
         if (!mesh || mesh->indexCount == 0) continue;
         const Mat4& model = r->transform().LocalToWorld();
-        if (!lightFrustum.Intersects(TransformBounds(data->bounds, model))) continue;
+        const math::Bounds bounds = TransformBounds(data->bounds, model);
+        if (!lightFrustum.Intersects(bounds)) continue;
+        // Beyond the shadow distance by more than its size, its shadow falls where none is drawn.
+        const float radius = glm::length(bounds.Extents());
+        if (math::Distance(bounds.center, eye) > shadowDistance + 2.0f * radius) continue;
+        // Shadows take the plainer stand-in a little earlier than the view does.
+        float below = 0;
+        const float pixels = radius * pixelsPerRadian_ / std::max(math::Distance(bounds.center, eye), 1e-3f);
+        if (const std::string* low = MeshLibrary::LowDetail(r->mesh, below); low && pixels < 2.0f * below)
+            if (GpuMesh* plain = MeshFor(*low)) mesh = plain;
         casters.push_back({mesh, mesh->indexCount, &model});
     }
     stats_.shadowCasters += static_cast<int>(casters.size());
@@ -586,6 +619,9 @@ void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& ligh
         glDrawElementsInstanced(GL_TRIANGLES, casters[i].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
+        const long triangles = static_cast<long>(casters[i].indexCount / 3) * static_cast<long>(j - i);
+        stats_.triangles += triangles;
+        stats_.shadowTriangles += triangles;
         i = j;
     }
     glBindVertexArray(0);
@@ -610,22 +646,34 @@ void GlRenderer::DrawSky(Camera& camera) {
 }
 
 void GlRenderer::DrawWater(Camera& camera) {
-    auto waters = EnabledList<WaterSurface>::InScene(camera.GetScene());
-    if (waters.empty()) return;
+    struct Plane {
+        Vec3 centre;
+        Vec2 size;
+        WaterSurface::Look look;
+    };
+    std::vector<Plane> planes;
+    for (WaterSurface* w : EnabledList<WaterSurface>::InScene(camera.GetScene()))
+        if (w->object().ActiveInHierarchy() && camera.SeesLayer(w->object().Layer()))
+            planes.push_back({w->transform().Position(), w->size, w->look});
+    // Terrains with water get a water level over them and the land around them.
+    for (TerrainRenderer* t : EnabledList<TerrainRenderer>::InScene(camera.GetScene()))
+        if (t->hasWater && t->object().ActiveInHierarchy() && camera.SeesLayer(t->object().Layer())) {
+            Vec3 c = t->transform().Position();
+            planes.push_back({Vec3(c.x, t->waterHeight, c.z), t->GroundSize() * 3.0f, WaterSurface::Look{}});
+        }
+    if (planes.empty()) return;
     water_.Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(waterVao_);
-    for (WaterSurface* w : waters) {
-        if (!w->object().ActiveInHierarchy() || !camera.SeesLayer(w->object().Layer())) continue;
-        Vec3 p = w->transform().Position();
-        Mat4 model = glm::scale(glm::translate(Mat4(1.0f), p), Vec3(w->size.x, 1.0f, w->size.y));
+    for (const Plane& w : planes) {
+        Mat4 model = glm::scale(glm::translate(Mat4(1.0f), w.centre), Vec3(w.size.x, 1.0f, w.size.y));
         glUniformMatrix4fv(water_.Uniform("uModel"), 1, GL_FALSE, &model[0][0]);
-        glUniform3fv(water_.Uniform("uDeep"), 1, &Linear(w->deepColor)[0]);
-        glUniform3fv(water_.Uniform("uShallow"), 1, &Linear(w->shallowColor)[0]);
-        glUniform1f(water_.Uniform("uOpacity"), math::Clamp01(w->opacity));
-        glUniform1f(water_.Uniform("uWaveScale"), std::max(w->waveScale, 0.0f));
+        glUniform3fv(water_.Uniform("uDeep"), 1, &Linear(w.look.deepColor)[0]);
+        glUniform3fv(water_.Uniform("uShallow"), 1, &Linear(w.look.shallowColor)[0]);
+        glUniform1f(water_.Uniform("uOpacity"), math::Clamp01(w.look.opacity));
+        glUniform1f(water_.Uniform("uWaveScale"), std::max(w.look.waveScale, 0.0f));
         glDrawElements(GL_TRIANGLES, waterIndexCount_, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }
@@ -641,6 +689,7 @@ void GlRenderer::DrawGrain(float amount) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
@@ -655,6 +704,7 @@ void GlRenderer::DrawTint(const Rgba& tint) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);

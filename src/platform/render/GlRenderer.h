@@ -28,6 +28,10 @@ class GlRenderer {
 public:
     static constexpr int MAX_POINT_LIGHTS = 8;
     static constexpr float BASE_EXPOSURE = 1.1f;
+    static constexpr float MIN_PIXELS = 1.5f;  // meshes smaller than this on screen are skipped
+    static inline const Vec3 DEFAULT_SUN_EULER{45.0f, 60.0f, 0.0f};  // degrees, for scenes without a sun
+    static constexpr Rgba DEFAULT_SUN_COLOR{1.0f, 0.94f, 0.84f, 1.0f};
+    static constexpr float DEFAULT_SUN_INTENSITY = 1.4f;
 
     // Instance data of one mesh drawn: matches the attribute layout of standard.vert.
     struct Instance {
@@ -45,6 +49,7 @@ public:
     struct GpuTarget {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
+        GLuint uiFbo = 0, uiColor = 0;  // a top-down copy for the interface, made on first request
     };
     // One frame block for the shaders (std140; every member is 16-byte aligned).
     struct FrameBlock {
@@ -53,7 +58,11 @@ public:
         Vec4 pointPos[MAX_POINT_LIGHTS], pointColor[MAX_POINT_LIGHTS], pointDir[MAX_POINT_LIGHTS];
         glm::ivec4 counts;
         Vec4 skyZenith, skyHorizon, skyGround, skySun, skyParams, cloudColor, screen;
+        Vec4 shadowTexel;  // x = m of world per shadow-map texel
     };
+
+    // Screen colour to the shaders' linear light (gamma 2, as common.glsl decodes).
+    static Vec3 Linear(const Rgba& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
 
     GlRenderer();
     ~GlRenderer();
@@ -71,7 +80,10 @@ public:
 
     // ---- resources (GlResources.cpp) ----
     GpuMesh* MeshFor(const std::string& name, const MeshData** data = nullptr);
-    GLuint TextureFor(const std::string& name);  // 0 when unknown
+    GLuint TextureFor(const std::string& name);  // 0 when unknown; rows bottom-up, as meshes sample
+    // The same picture stored top row first, as the interface (ImGui) samples images.
+    GLuint UiTextureFor(const std::string& name);
+    void RefreshUiCopy(GpuTarget& target);
     GpuTarget* TargetFor(const RenderTexture& texture);
     void ReleaseTarget(uint32_t id);
     void UploadMesh(GpuMesh& gpu, const MeshData& data);
@@ -84,20 +96,33 @@ public:
     // The ground of one TerrainRenderer as GL chunks, with its scattered vegetation.
     struct TerrainCache {
         static constexpr int KINDS = 5;  // grass, pine, broadleaf, bush, rock
-        struct Chunk {
+        // The items of one kind in one square of a chunk: culled, and for trees
+        // given their near or far model, square by square.
+        struct Cell {
+            int first = 0, count = 0;  // instances in the kind's buffer
+            math::Bounds bounds;
+        };
+        static constexpr int LODS = 4;  // every second, fourth, eighth sample further away
+        struct Lod {
             GLuint vao = 0, vbo = 0, ibo = 0;
             GLsizei indexCount = 0;
+        };
+        struct Chunk {
+            Lod lods[LODS];  // an apron chunk has only the first
             math::Bounds bounds;
             Vec2 min{0, 0}, max{0, 0};  // world xz covered
+            bool apron = false;         // land beyond the level's edges
             // Trees, bushes and rocks are scattered on first sight; grass only
             // near the camera, and dropped again when the camera moves far away.
             GLuint propsVbo = 0, grassVbo = 0;
             bool propsScattered = false, grassScattered = false;
-            int first[KINDS] = {}, count[KINDS] = {};
+            int count[KINDS] = {};
+            std::vector<Cell> cells[KINDS];
             math::Bounds vegetationBounds;
         };
         uint32_t version = 0;
         int quality = -1;
+        float steepestDegrees = 0;  // the steepest slope of the ground
         float density = -1;
         bool trees = true;
         std::vector<Chunk> chunks;
@@ -108,9 +133,18 @@ public:
 
 private:
     struct Visible;
+    struct SunInfo {
+        Vec3 forward;  // the way the light travels
+        Rgba color;
+        float intensity;
+        bool shadows;
+    };
+    static SunInfo SunOf(const struct RenderSettings& settings);
 
-    void DrawCamera(Camera& camera, GLuint fbo, Vec2 targetSize);
-    void FillFrame(Camera& camera, Vec2 targetSize);
+    // `scale`: target pixels per point of the camera's pixel rect (1 for render textures).
+    void DrawCamera(Camera& camera, GLuint fbo, float scale);
+    void DrawIntoTexture(Camera& camera);
+    void FillFrame(Camera& camera, Vec2 viewport);
     void Clear(Camera& camera, const Vec4& pixelRect);
     void CollectMeshes(Camera& camera);
     void DrawBatches(std::vector<Visible>& items, bool transparent);
@@ -147,6 +181,9 @@ private:
     GLsizei waterIndexCount_ = 0;
     FrameBlock frame_{};
     bool shadowsOn_ = false;
+    float pixelsPerRadian_ = 600;
+    float pointScale_ = 1;  // screen pixels per point, as of the last frame  // of the camera being drawn:
+                            // screen pixels per radian of view
     Mat4 lightViewProj_{1.0f};
 
     std::unordered_map<uint32_t, std::unique_ptr<GpuMesh>> meshes_;  // by MeshLibrary id
@@ -154,7 +191,7 @@ private:
         GLuint id = 0;
         uint32_t version = 0;
     };
-    std::unordered_map<std::string, GpuTexture> textures_;
+    std::unordered_map<std::string, GpuTexture> textures_, uiTextures_;
     std::unordered_map<uint32_t, GpuTarget> targets_;
     std::unordered_map<uint32_t, std::unique_ptr<TerrainCache>> terrains_;  // by component handle
 

@@ -46,7 +46,7 @@ void GlRenderer::UploadMesh(GpuMesh& gpu, const MeshData& data) {
         v.position = data.positions[i];
         v.normal = i < data.normals.size() ? data.normals[i] : math::UP;
         Rgba c = i < data.colors.size() ? data.colors[i] : Rgba{};
-        v.color = Vec4(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f), c.a);
+        v.color = Vec4(Linear(c), c.a);
         v.uv = i < data.uvs.size() ? data.uvs[i] : Vec2(0.0f);
     }
     const GLenum usage = data.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -141,6 +141,54 @@ GLuint GlRenderer::TextureFor(const std::string& name) {
     return gpu.id;
 }
 
+GLuint GlRenderer::UiTextureFor(const std::string& name) {
+    if (name.rfind("rt:", 0) == 0) {
+        RenderTexture rt = RenderTexture::FromName(name);
+        GpuTarget* t = rt ? TargetFor(rt) : nullptr;
+        if (!t) return 0;
+        if (!t->uiColor) RefreshUiCopy(*t);
+        return t->uiColor;
+    }
+    const TextureData* data = TextureLibrary::Find(name);
+    if (!data) return 0;
+    GpuTexture& gpu = uiTextures_[name];
+    if (gpu.id && gpu.version == data->version) return gpu.id;
+    if (!gpu.id) glGenTextures(1, &gpu.id);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data->rgba.data());
+    const GLint wrap = data->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, data->smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, data->smooth ? GL_LINEAR : GL_NEAREST);
+    gpu.version = data->version;
+    return gpu.id;
+}
+
+void GlRenderer::RefreshUiCopy(GpuTarget& t) {
+    if (!t.uiColor) {
+        glGenTextures(1, &t.uiColor);
+        glBindTexture(GL_TEXTURE_2D, t.uiColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &t.uiFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.uiFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.uiColor, 0);
+    }
+    // Upside down into the copy: its first row is the picture's top.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.uiFbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, t.height, t.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
 GlRenderer::GpuTarget* GlRenderer::TargetFor(const RenderTexture& rt) {
     auto it = targets_.find(rt.Id());
     if (it != targets_.end()) return &it->second;
@@ -184,6 +232,8 @@ void GlRenderer::ReleaseTarget(uint32_t id) {
     glDeleteFramebuffers(1, &it->second.fbo);
     glDeleteTextures(1, &it->second.color);
     glDeleteRenderbuffers(1, &it->second.depth);
+    glDeleteFramebuffers(1, &it->second.uiFbo);
+    glDeleteTextures(1, &it->second.uiColor);
     targets_.erase(it);
 }
 
@@ -214,7 +264,8 @@ void GlRenderer::MakeNoise() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, NOISE_SIZE, NOISE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  noise_.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Bilinear within one mip level: half the texel reads of trilinear, and noise hides the seams.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

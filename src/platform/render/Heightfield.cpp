@@ -15,7 +15,9 @@ float Heightfield::HeightAt(float x, float z) const {
     int ix = std::min(static_cast<int>(fx), samplesX - 2), iz = std::min(static_cast<int>(fz), samplesZ - 2);
     float tx = fx - ix, tz = fz - iz;
     float a = Sample(ix, iz), b = Sample(ix + 1, iz), c = Sample(ix, iz + 1), d = Sample(ix + 1, iz + 1);
-    return (a * (1 - tx) + b * tx) * (1 - tz) + (c * (1 - tx) + d * tx) * tz;
+    // Lower-left triangle (a, b, c) or upper-right (b, d, c).
+    if (tx + tz <= 1.0f) return a + (b - a) * tx + (c - a) * tz;
+    return d + (c - d) * (1.0f - tx) + (b - d) * (1.0f - tz);
 }
 
 Vec3 Heightfield::NormalAt(float x, float z) const {

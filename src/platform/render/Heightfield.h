@@ -1,6 +1,9 @@
 #pragma once
 // A regular grid of ground heights: samplesX × samplesZ heights `cellSize`
 // metres apart, row by row along +z, the first sample at the local origin.
+// Each cell is two triangles split along the diagonal from (x + 1, z) to
+// (x, z + 1), as the terrain collider splits them, so what is drawn is what
+// soldiers stand on.
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -16,7 +19,8 @@ struct Heightfield {
     }
     Vec2 Size() const { return {(samplesX - 1) * cellSize, (samplesZ - 1) * cellSize}; }
     float Sample(int x, int z) const;  // clamped to the grid
-    // Bilinear height and finite-difference normal at local (x, z) metres; clamped at the edges.
+    // Height on the cell's triangles and finite-difference normal at local (x, z) metres;
+    // clamped at the edges.
     float HeightAt(float x, float z) const;
     Vec3 NormalAt(float x, float z) const;
     float MinHeight() const;

@@ -12,7 +12,10 @@ struct Entry {
     uint32_t version = 1;
     uint32_t id = 0;
     bool primitive = false;
+    std::string lowDetail;  // stand-in when small on screen
+    float lowBelowPixels = 0;
 };
+constexpr float PRIMITIVE_LOW_DETAIL_PIXELS = 30.0f;
 
 struct Registry {
     std::map<std::string, std::unique_ptr<Entry>, std::less<>> meshes;
@@ -20,17 +23,28 @@ struct Registry {
 
     Registry() {
         Add("box", MeshLibrary::Box());
-        Add("sphere", MeshLibrary::Sphere(24));
-        Add("capsule", MeshLibrary::Capsule(24));
-        Add("cylinder", MeshLibrary::Cylinder(24));
-        Add("cone", MeshLibrary::Cone(24));
+        Add("sphere", MeshLibrary::Sphere(16));
+        Add("capsule", MeshLibrary::Capsule(16));
+        Add("cylinder", MeshLibrary::Cylinder(16));
+        Add("cone", MeshLibrary::Cone(16));
         Add("plane", MeshLibrary::Plane());
         Add("quad", MeshLibrary::Quad());
         Add("tree_pine", vegetation::PineTree());
         Add("tree_broadleaf", vegetation::BroadleafTree());
+        Add("tree_pine_far", vegetation::PineTreeFar());
+        Add("tree_broadleaf_far", vegetation::BroadleafTreeFar());
         Add("grass_tuft", vegetation::GrassTuft());
         Add("rock", vegetation::Rock());
         Add("bush", vegetation::Bush());
+        Add("sphere_low", MeshLibrary::Sphere(8));
+        Add("capsule_low", MeshLibrary::Capsule(8));
+        Add("cylinder_low", MeshLibrary::Cylinder(8));
+        Add("cone_low", MeshLibrary::Cone(8));
+        for (const char* name : {"sphere", "capsule", "cylinder", "cone"}) {
+            Entry& e = *Find(name);
+            e.lowDetail = std::string(name) + "_low";
+            e.lowBelowPixels = PRIMITIVE_LOW_DETAIL_PIXELS;
+        }
         for (auto& [name, e] : meshes) e->primitive = true;
     }
     Entry& Add(const std::string& name, MeshData data) {
@@ -135,6 +149,21 @@ const MeshData* MeshLibrary::Find(std::string_view name, uint32_t& id, uint32_t&
     id = e ? e->id : 0;
     version = e ? e->version : 0;
     return e ? &e->data : nullptr;
+}
+
+bool MeshLibrary::SetLowDetail(std::string_view name, const std::string& lowName, float belowPixels) {
+    Entry* e = Meshes().Find(name);
+    if (!e || !Meshes().Find(lowName)) return false;
+    e->lowDetail = lowName;
+    e->lowBelowPixels = belowPixels;
+    return true;
+}
+
+const std::string* MeshLibrary::LowDetail(std::string_view name, float& belowPixels) {
+    Entry* e = Meshes().Find(name);
+    if (!e || e->lowDetail.empty()) return nullptr;
+    belowPixels = e->lowBelowPixels;
+    return &e->lowDetail;
 }
 
 MeshData* MeshLibrary::Edit(std::string_view name) {

@@ -34,6 +34,13 @@ public:
     // Stable small number of a registered mesh (0 when unknown), for renderer caches.
     static uint32_t Id(std::string_view name);
 
+    // Names a plainer stand-in drawn while the mesh covers less than `belowPixels`
+    // (its bounding radius on screen). The round primitives have one ("sphere_low",
+    // 30 pixels); a soldier model can have its own. False when either is unknown.
+    static bool SetLowDetail(std::string_view name, const std::string& lowName, float belowPixels);
+    // The stand-in's name, or null; `belowPixels` is set when there is one.
+    static const std::string* LowDetail(std::string_view name, float& belowPixels);
+
     // Builders for the unit primitives and parts of models.
     static MeshData Box(Vec3 size = Vec3(1.0f));
     static MeshData Sphere(int segments = 16, float diameter = 1.0f);

@@ -9,8 +9,8 @@ const std::array<QualityLevel, QualitySettings::LEVEL_COUNT>& QualitySettings::L
         {"Fastest", 0, 0.0f, 1, 0, 200, 0.25f, 0.0f, 0},
         {"Fast", 0, 0.0f, 1, 1, 400, 0.5f, 0.25f, 0},
         {"Simple", 1024, 60.0f, 1, 2, 800, 0.5f, 0.5f, 0},
-        {"Good", 2048, 90.0f, 4, 4, 1500, 1.0f, 0.75f, 0},
-        {"Beautiful", 2048, 120.0f, 4, 4, 2500, 1.0f, 1.0f, 0},
+        {"Good", 2048, 80.0f, 1, 4, 1500, 1.0f, 0.75f, 0},
+        {"Beautiful", 2048, 100.0f, 1, 4, 2500, 1.0f, 1.0f, 0},
         {"Fantastic", 4096, 160.0f, 4, 8, 4000, 1.0f, 1.0f, 4},
     }};
     return levels;

@@ -12,7 +12,6 @@ struct RenderBackend {
     static inline std::vector<uint8_t> (*readRenderTexture)(uint32_t id, int width, int height) = nullptr;
     static inline void (*releaseRenderTexture)(uint32_t id) = nullptr;
     static inline uint64_t (*textureHandle)(const std::string& name) = nullptr;
-    static inline void (*fontsChanged)() = nullptr;
 };
 
 namespace render_internal {

@@ -32,7 +32,7 @@ struct RenderSettings {
     Rgba ambientGroundColor{0.30f, 0.28f, 0.24f, 1.0f};   // light from below
     bool fog = true;
     Rgba fogColor{0.70f, 0.78f, 0.86f, 1.0f};
-    float fogDensity = 0.003f;  // per m: visibility = exp(-density × distance)
+    float fogDensity = 0.0022f;  // per m: visibility = exp(-(density × distance)²), as bots reckon it
     SkyMaterial skybox;
     Ref<Light> sun;               // the light that casts shadows; unset: the brightest directional light
     float shadowStrength = 0.8f;  // 0..1, how dark full shadow is relative to sunlight

@@ -5,8 +5,10 @@
 struct RenderStats {
     int cameras = 0;  // cameras drawn last frame
     int drawCalls = 0;
-    int instances = 0;  // meshes drawn (instanced ones count each)
-    long triangles = 0;
+    int instances = 0;             // meshes drawn (instanced ones count each)
+    long triangles = 0;            // all passes
+    long shadowTriangles = 0;      // of those, into the shadow map
+    long vegetationTriangles = 0;  // of those, grass, trees, bushes and rocks
     int shadowCasters = 0;
     int particles = 0;
     double cpuMs = 0;  // time spent issuing the frame

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/render/EnabledList.h"
+#include "platform/terrain/Terrain.h"
 
 void TerrainRenderer::DeclareFields(FieldTable<TerrainRenderer>& f) {
     f.Add("size", &TerrainRenderer::size)
         .Add("waterHeight", &TerrainRenderer::waterHeight)
+        .Add("hasWater", &TerrainRenderer::hasWater)
         .Add("detailObjectDensity", &TerrainRenderer::detailObjectDensity)
         .Add("detailObjectDistance", &TerrainRenderer::detailObjectDistance)
         .Add("drawTreesAndFoliage", &TerrainRenderer::drawTreesAndFoliage)
@@ -19,6 +21,34 @@ void TerrainRenderer::DeclareFields(FieldTable<TerrainRenderer>& f) {
         .Add("dirtColor", &TerrainRenderer::dirtColor)
         .Add("rockColor", &TerrainRenderer::rockColor)
         .Add("sandColor", &TerrainRenderer::sandColor);
+}
+
+void TerrainRenderer::Awake() {
+    if (!terrain) terrain = GetComponent<Terrain>();
+    Sync();
+}
+
+void TerrainRenderer::Sync() {
+    const Terrain* t = terrain.Get();
+    if (!t || (syncedRevision_ != 0 && t->Revision() == syncedRevision_)) return;
+    // Its heights are world heights; ours are above the object, whose position is the centre.
+    const std::vector<float>& heights = t->Heights();
+    Heightfield h;
+    h.samplesX = h.samplesZ = t->Resolution();
+    h.cellSize = t->Spacing();
+    const float base = transform().Position().y;
+    h.heights.resize(heights.size());
+    for (size_t i = 0; i < heights.size(); ++i) h.heights[i] = heights[i] - base;
+    grassColor = t->grassColor;
+    rockColor = t->rockColor;
+    sandColor = t->sandColor;
+    // Dry grass and dirt in the same family as the grass.
+    dryGrassColor = {grassColor.r * 1.3f, grassColor.g * 1.05f, grassColor.b * 1.2f, 1};
+    dirtColor = {rockColor.r * 0.95f, rockColor.g * 0.83f, rockColor.b * 0.68f, 1};
+    hasWater = t->hasWater;
+    if (hasWater) waterHeight = t->waterHeight;
+    syncedRevision_ = t->Revision();
+    SetHeightfield(std::move(h));
 }
 
 void TerrainRenderer::SetHeightfield(Heightfield heightfield) {

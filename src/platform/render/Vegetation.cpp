@@ -45,9 +45,23 @@ MeshData BroadleafTree() {
     const float sizes[4] = {3.6f, 2.6f, 2.7f, 2.4f};
     for (int i = 0; i < 4; ++i) {
         float shade = 0.85f + 0.08f * i;
-        m.Append(Lumpy(12, 0.12f, static_cast<float>(i)), At(blobs[i], Vec3(sizes[i])),
+        m.Append(Lumpy(10, 0.12f, static_cast<float>(i)), At(blobs[i], Vec3(sizes[i])),
                  {0.24f * shade, 0.42f * shade, 0.16f * shade, 1});
     }
+    return m;
+}
+
+MeshData PineTreeFar() {
+    MeshData m;
+    m.Append(MeshLibrary::Cylinder(5, 0.35f, 3.0f), At({0, 1.5f, 0}, Vec3(1)), {0.36f, 0.25f, 0.16f, 1});
+    m.Append(MeshLibrary::Cone(7, 4.2f, 7.2f), At({0, 2.2f + 3.6f, 0}, Vec3(1)), {0.15f, 0.31f, 0.16f, 1});
+    return m;
+}
+
+MeshData BroadleafTreeFar() {
+    MeshData m;
+    m.Append(MeshLibrary::Cylinder(5, 0.4f, 3.4f), At({0, 1.7f, 0}, Vec3(1)), {0.38f, 0.28f, 0.18f, 1});
+    m.Append(Lumpy(7, 0.1f, 1.0f), At({0.1f, 4.9f, 0}, {4.4f, 3.8f, 4.2f}), {0.23f, 0.41f, 0.16f, 1});
     return m;
 }
 

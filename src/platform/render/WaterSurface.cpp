@@ -2,12 +2,15 @@
 
 #include "platform/render/EnabledList.h"
 
+void WaterSurface::Look::DeclareFields(FieldTable<Look>& f) {
+    f.Add("deepColor", &Look::deepColor)
+        .Add("shallowColor", &Look::shallowColor)
+        .Add("opacity", &Look::opacity)
+        .Add("waveScale", &Look::waveScale);
+}
+
 void WaterSurface::DeclareFields(FieldTable<WaterSurface>& f) {
-    f.Add("size", &WaterSurface::size)
-        .Add("deepColor", &WaterSurface::deepColor)
-        .Add("shallowColor", &WaterSurface::shallowColor)
-        .Add("opacity", &WaterSurface::opacity)
-        .Add("waveScale", &WaterSurface::waveScale);
+    f.Add("size", &WaterSurface::size).Add("look", &WaterSurface::look);
 }
 
 void WaterSurface::OnEnable() {

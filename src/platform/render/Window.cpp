@@ -4,52 +4,45 @@
 // epoxy first; SDL's own GL header is never included.
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/core/Log.h"
+#include "platform/input/Screen.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/render/Overlay.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiRenderBridge.h"
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
-    bool ownsImGui = false;
-    bool imguiReady = false;
+    bool overlayReady = false;
     bool vsync = true;
-    bool captured = false;
     bool videoStarted = false;
 
+    // Screen follows the window in points; the picture is the drawable in pixels.
     void UpdateScreen() {
-        int w = 0, h = 0, pw = 0, ph = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
+        int pw = 0, ph = 0;
         SDL_GetWindowSize(window, &pw, &ph);
-        Screen::width = std::max(w, 1);
-        Screen::height = std::max(h, 1);
-        float ddpi = 0, hdpi = 0, vdpi = 0;
-        float density =
-            SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0
-                ? std::clamp(hdpi / 96.0f, 1.0f, 4.0f)
-                : 1.0f;
-        Screen::dpiScale = density * (pw > 0 ? static_cast<float>(w) / pw : 1.0f);
-        Screen::fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        Screen::SetSize(pw, ph);
+    }
+    void Drawable(int& w, int& h) const {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
     }
 
     ~Impl() {
-        if (imguiReady) {
+        if (overlayReady) {
+            UiRender::SetTextureResolver(nullptr);
             ImGui_ImplOpenGL3_Shutdown();
-            ImGui_ImplSDL2_Shutdown();
+            Ui::Shutdown();
         }
-        if (ownsImGui) ImGui::DestroyContext();
-        RenderBackend::fontsChanged = nullptr;
         renderer.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -137,83 +130,22 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
 
-    // The overlay: the ui module's ImGui context if it made one already.
-    if (!ImGui::GetCurrentContext()) {
-        ImGui::CreateContext();
-        impl->ownsImGui = true;
-    }
-    ImGui::GetIO().IniFilename = nullptr;
-    impl->imguiReady = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context) &&
-                       ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!impl->imguiReady) Log::Warning("Window: the overlay could not start; no interface will be drawn");
-    RenderBackend::fontsChanged = [] {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    };
+    // The interface: the ui module's ImGui context and fonts, drawn by ImGui's GL
+    // backend; its images are our textures.
+    UiRender::EnsureContext();
+    GlRenderer* renderer = impl->renderer.get();
+    UiRender::SetTextureResolver([renderer](std::string_view sprite) -> ImTextureID {
+        GLuint id = renderer->UiTextureFor(std::string(sprite));
+        return id ? reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(id)) : nullptr;
+    });
+    impl->overlayReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!impl->overlayReady) Log::Warning("Window: the interface could not start; none will be drawn");
 
-    Log::Info("Window: ", Screen::width, " x ", Screen::height, " pixels, ", glGetString(GL_RENDERER),
-              ", OpenGL ", glGetString(GL_VERSION));
+    int w = 0, h = 0;
+    impl->Drawable(w, h);
+    Log::Info("Window: ", w, " x ", h, " pixels, ", glGetString(GL_RENDERER), ", OpenGL ",
+              glGetString(GL_VERSION));
     return std::unique_ptr<Window>(new Window(std::move(impl)));
-}
-
-bool Window::HandleEvent(const void* sdlEvent) {
-    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
-    if (impl_->imguiReady) ImGui_ImplSDL2_ProcessEvent(&e);
-    switch (e.type) {
-        case SDL_QUIT:
-            return true;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
-                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                impl_->UpdateScreen();
-            break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
-                                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                ToggleFullScreen();
-            break;
-        default:
-            break;
-    }
-    return false;
-}
-
-WindowInput Window::PollEvents() {
-    WindowInput in;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (HandleEvent(&e)) in.quit = true;
-        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat) {
-            std::string name = SDL_GetScancodeName(e.key.keysym.scancode);
-            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (name == "pageup") name = "page up";
-            if (name == "pagedown") name = "page down";
-            in.keys.push_back({name, e.type == SDL_KEYDOWN});
-        } else if (e.type == SDL_MOUSEMOTION) {
-            in.mouseDelta += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-        } else if (e.type == SDL_MOUSEWHEEL) {
-            in.wheel += static_cast<float>(e.wheel.y);
-        }
-    }
-    int x = 0, y = 0;
-    Uint32 buttons = SDL_GetMouseState(&x, &y);
-    int pw = 1, ph = 1;
-    SDL_GetWindowSize(impl_->window, &pw, &ph);
-    // Window points to drawable pixels, origin at the bottom-left.
-    float sx = static_cast<float>(Screen::width) / std::max(pw, 1),
-          sy = static_cast<float>(Screen::height) / std::max(ph, 1);
-    in.mousePosition = {x * sx, Screen::height - y * sy};
-    in.mouseButtons[0] = buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
-    in.mouseButtons[1] = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
-    in.mouseButtons[2] = buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE);
-    return in;
-}
-
-void Window::SetMouseCaptured(bool captured) {
-    if (captured == impl_->captured) return;
-    impl_->captured = captured;
-    SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window::SetFullScreen(bool fullScreen) {
@@ -234,47 +166,71 @@ bool Window::Vsync() const {
     return impl_->vsync;
 }
 int Window::Width() const {
-    return Screen::width;
+    int w = 0, h = 0;
+    impl_->Drawable(w, h);
+    return w;
 }
+
 int Window::Height() const {
-    return Screen::height;
+    int w = 0, h = 0;
+    impl_->Drawable(w, h);
+    return h;
 }
+
 float Window::DpiScale() const {
-    return Screen::dpiScale;
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    float density =
+        SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(impl_->window), &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0
+            ? std::clamp(hdpi / 96.0f, 1.0f, 4.0f)
+            : 1.0f;
+    return density * static_cast<float>(Width()) / std::max(Screen::Width(), 1);
+}
+
+bool Window::IsSoftwareRenderer() const {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string r = renderer ? renderer : "";
+    return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+           r.find("Software") != std::string::npos;
 }
 
 void Window::BeginOverlayFrame() {
-    if (!impl_->imguiReady) return;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    if (Overlay::buildFrame) {
-        Overlay::buildFrame();
-    } else {
-        ImGui::NewFrame();
-        ImGui::Render();
-    }
+    if (!impl_->overlayReady) return;
+    ImGui_ImplOpenGL3_NewFrame();  // uploads the font atlas the first time
+    Ui::BuildFrame();
 }
 
 void Window::RenderScene() {
-    impl_->renderer->RenderScene(Screen::width, Screen::height);
+    int w = 0, h = 0;
+    impl_->Drawable(w, h);
+    impl_->renderer->RenderScene(w, h);
 }
 
 void Window::DrawOverlay() {
-    if (!impl_->imguiReady) return;
-    ImDrawData* data = ImGui::GetDrawData();
+    if (!impl_->overlayReady) return;
+    ImDrawData* data = UiRender::DrawData();
     if (!data || !data->Valid) return;
-    glViewport(0, 0, Screen::width, Screen::height);
+    int w = 0, h = 0;
+    impl_->Drawable(w, h);
+    // The interface is laid out in points; on a dense display each point covers several pixels.
+    data->FramebufferScale = ImVec2(static_cast<float>(w) / std::max(Screen::Width(), 1),
+                                    static_cast<float>(h) / std::max(Screen::Height(), 1));
+    glViewport(0, 0, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 std::vector<uint8_t> Window::ReadScreen() const {
-    return impl_->renderer->ReadPixels(0, 0, 0, Screen::width, Screen::height);
+    int w = 0, h = 0;
+    impl_->Drawable(w, h);
+    return impl_->renderer->ReadPixels(0, 0, 0, w, h);
 }
 
 void Window::Present() {
     if (Screenshot::HasRequest()) {
         Screenshot::Request r = Screenshot::TakeRequest();
-        int w = Screen::width * r.superSize, h = Screen::height * r.superSize;
+        int w = 0, h = 0;
+        impl_->Drawable(w, h);
+        w *= r.superSize;
+        h *= r.superSize;
         std::vector<uint8_t> pixels = r.superSize > 1 ? impl_->renderer->RenderLarge(w, h) : ReadScreen();
         std::string error;
         if (pixels.empty() || !Screenshot::WritePng(r.path, w, h, pixels.data(), true, error))

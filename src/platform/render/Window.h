@@ -1,18 +1,18 @@
 #pragma once
 // The game window and its OpenGL 3.3 core context (SDL2 + libepoxy), with the
-// renderer that draws into it. Open() fails with a clear message, never a
-// crash, when there is no display or no GL 3.3. Headless runs never open one.
+// renderer that draws into it and the interface drawn over it. Open() fails
+// with a clear message, never a crash, when there is no display or no GL 3.3.
+// Headless runs never open one.
 //
-// Sizes: WindowSettings are in window points; at a display density above the
-// usual 96 dpi the window is made larger by that factor (when it fits), and
-// Screen::width/height always hold the drawable size in pixels.
-// F11 or Alt+Enter toggles full screen.
+// Sizes: Screen (platform/input) holds the window's size in points, the units
+// of input, widgets and cameras; the picture is drawn at the drawable size in
+// pixels, larger on dense displays. At more than the usual 96 dpi the window
+// opens larger by that factor when it fits. SDL events are read by the input
+// module's pump (InputEvents::Pump), which also follows resizes.
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
 
 struct WindowSettings {
@@ -26,32 +26,12 @@ struct WindowSettings {
     int antialiasing = -1;     // multisamples; -1: from the quality level
 };
 
-// What one PollEvents call saw. Key names are SDL's, in lower case ("a",
-// "left shift", "space"), matching KeyFromName.
-struct WindowInput {
-    std::vector<std::pair<std::string, bool>> keys;  // name, down
-    Vec2 mouseDelta{0, 0};                           // pixels moved, y down
-    Vec2 mousePosition{0, 0};                        // pixels from the bottom-left
-    bool mouseButtons[3] = {false, false, false};    // left, right, middle held
-    float wheel = 0;
-    bool quit = false;
-};
-
 class Window {
 public:
     static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
-
-    // Handles one SDL event (an SDL_Event*): resizes, full-screen keys, the overlay's
-    // input. True when the event asks the program to quit. For the input module's pump.
-    bool HandleEvent(const void* sdlEvent);
-    // A simple event pump for programs without the input module's: drains SDL's
-    // queue through HandleEvent and reports keys and the mouse.
-    WindowInput PollEvents();
-    // Hides the pointer and reports relative motion only.
-    void SetMouseCaptured(bool captured);
 
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
@@ -60,16 +40,21 @@ public:
     bool Vsync() const;
     int Width() const;  // drawable pixels
     int Height() const;
-    float DpiScale() const;
+    float DpiScale() const;  // pixels per point, times the display's density over 96 dpi
+    // GL is drawn by the processor (Mesa's llvmpipe or softpipe), not a graphics card.
+    bool IsSoftwareRenderer() const;
 
-    // The frame's drawing, in this order (see Overlay.h).
+    // The frame's drawing, in this order:
+    //   BeginOverlayFrame   the interface builds its draw lists (Ui::BuildFrame)
+    //   RenderScene         every camera, then the screen tint
+    //   DrawOverlay         the interface over the picture
+    //   Present             a requested screenshot is written, then the frame shown
     void BeginOverlayFrame();
     void RenderScene();
     void DrawOverlay();
-    // Writes a requested screenshot, then shows the frame.
     void Present();
 
-    // Reads the picture drawn so far (RGBA8, rows bottom-up), before Present.
+    // Reads the picture drawn so far (RGBA8, rows bottom-up, drawable size), before Present.
     std::vector<uint8_t> ReadScreen() const;
 
     void* NativeWindow() const;     // SDL_Window*

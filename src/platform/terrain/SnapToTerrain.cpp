@@ -8,18 +8,17 @@ void SnapToTerrain::DeclareFields(FieldTable<SnapToTerrain>& f) {
         .Add("alignToSlope", &SnapToTerrain::alignToSlope);
 }
 
-void SnapToTerrain::Snap() {
-    if (!children) {
-        SnapOne(transform());
-        return;
-    }
-    for (Transform* child : transform().Children()) SnapOne(*child);
+bool SnapToTerrain::Snap() {
+    if (!children) return SnapOne(transform());
+    bool all = true;
+    for (Transform* child : transform().Children()) all &= SnapOne(*child);
+    return all;
 }
 
-void SnapToTerrain::SnapOne(Transform& t) const {
+bool SnapToTerrain::SnapOne(Transform& t) const {
     Vec3 p = t.Position();
     Terrain* terrain = Terrain::At(p.x, p.z);
-    if (!terrain) return;
+    if (!terrain) return false;
     p.y = terrain->HeightAt(p.x, p.z) + offset;
     if (alignToSlope) {
         Quat tilt = math::FromToRotation(math::UP, terrain->NormalAt(p.x, p.z));
@@ -27,4 +26,5 @@ void SnapToTerrain::SnapOne(Transform& t) const {
     } else {
         t.SetPosition(p);
     }
+    return true;
 }

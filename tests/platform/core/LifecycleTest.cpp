@@ -110,8 +110,8 @@ TEST_F(LifecycleTest, DisabledComponentIsAwokenButNotStarted) {
     EXPECT_EQ(calls.size(), 1u);
     r->SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
-                                               "r.FixedUpdate", "r.LateUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.FixedUpdate",
+                                               "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, OnlyOverridersAreCalledEachFrame) {

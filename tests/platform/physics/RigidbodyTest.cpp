@@ -164,3 +164,20 @@ TEST_F(RigidbodyTest, DisabledBodyKeepsItsVelocityForLater) {
     EXPECT_NEAR(rb.velocity().z, 3.0f, 1e-4f);
     EXPECT_NEAR(rb.position().z, 6.0f * kStep, 1e-4f);
 }
+
+TEST_F(RigidbodyTest, BodiesNestedInTheHierarchyMoveOnTheirOwn) {
+    // As ragdoll bones are: each has its own body, the child's made first.
+    Object& parent = scene().CreateObject("Hips");
+    parent.transform().SetPosition({0, 10, 0});
+    Object& child = scene().CreateObject("Spine", &parent);
+    child.transform().SetLocalPosition({0, 1, 0});
+    child.AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    Rigidbody* childBody = child.AddComponent<Rigidbody>();
+    childBody->useGravity = false;  // floats where it is
+    parent.AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    Rigidbody* parentBody = parent.AddComponent<Rigidbody>();  // falls
+    RunUntil(1.0f);
+    EXPECT_NEAR(parentBody->position().y, 10.0f - 0.5f * 9.81f, 0.2f);
+    EXPECT_NEAR(childBody->position().y, 11.0f, 1e-3f) << "not dragged down by its parent's transform";
+    EXPECT_NEAR(glm::length(childBody->velocity()), 0.0f, 1e-4f);
+}

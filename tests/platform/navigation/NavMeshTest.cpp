@@ -1,0 +1,136 @@
+// Building, the disk cache and queries on small scenes.
+#include <unistd.h>
+
+#include "NavFixture.h"
+
+namespace {
+
+// Whether the segment a-b passes through the box [lo, hi] in x and z.
+bool CrossesBox(Vec3 a, Vec3 b, const Vec2& lo, const Vec2& hi) {
+    for (int i = 0; i <= 100; ++i) {
+        Vec3 p = math::LerpUnclamped(a, b, i / 100.0f);
+        if (p.x > lo.x && p.x < hi.x && p.z > lo.y && p.z < hi.y) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+using NavMeshTest = NavTest;
+
+TEST_F(NavMeshTest, PathGoesAroundAnObstacle) {
+    Ground();
+    Box({0, 1, 0}, {20, 2, 1}, "Wall");  // across the straight line
+    NavPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -10}, {0, 0, 10}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_NEAR(path.corners.front().z, -10.0f, 0.3f);
+    EXPECT_NEAR(path.corners.back().z, 10.0f, 0.3f);
+    EXPECT_GT(path.Length(), 20.0f + 2.0f) << "longer than the blocked straight line";
+    // Clear of the wall by the agent radius.
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        EXPECT_FALSE(CrossesBox(path.corners[i - 1], path.corners[i], {-10.35f, -0.85f}, {10.35f, 0.85f}))
+            << "segment " << i;
+    EXPECT_FALSE(progress.empty()) << "the build reported progress";
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
+
+TEST_F(NavMeshTest, UnreachableIslandGivesAPartialPath) {
+    Ground();
+    Box({0, 0.25f, 40}, {10, 1.5f, 10}, "Island");  // 10 m of empty space between, no bridge
+    NavPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 1.0f, 40}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Partial);
+    // It ends at the mainland's edge, as close as it gets.
+    EXPECT_NEAR(path.corners.back().z, 30.0f - 0.4f, 0.5f);
+    EXPECT_NEAR(path.corners.back().y, 0.0f, 0.2f);
+    // No path at all from a point far from the mesh.
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 50, 0}, {0, 0, 10}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Invalid);
+}
+
+TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinReach) {
+    Ground();
+    Box({0, 1, 0}, {4, 2, 4}, "Block");
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({10, 1.5f, 10}, hit, 2.0f));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_NEAR(hit.position.x, 10.0f, 0.05f);
+    EXPECT_NEAR(hit.distance, 1.5f, 0.15f);
+    EXPECT_FALSE(NavMesh::SamplePosition({10, 3.0f, 10}, hit, 2.0f)) << "out of reach";
+    // Inside the block's eroded footprint: the nearest walkable point is outside it
+    // (its top is 2 m up, higher than a step, and also walkable).
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 2.0f, 0}, hit, 1.0f));
+    EXPECT_NEAR(hit.position.y, 2.0f, 0.15f) << "the block's top";
+    ASSERT_TRUE(NavMesh::SamplePosition({2.1f, 0.5f, 0}, hit, 1.0f));
+    EXPECT_GT(hit.position.x, 2.35f) << "kept an agent radius from the block";
+}
+
+TEST_F(NavMeshTest, CacheHitEqualsFreshBuildAndChangesMissIt) {
+    Ground();
+    Box({0, 1, 0}, {20, 2, 1}, "Wall");
+    NavPath fresh;
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, fresh));
+    NavMesh::Report first = NavMesh::LastReport();
+    EXPECT_FALSE(first.fromCache);
+    EXPECT_TRUE(std::filesystem::exists(first.cacheFile));
+
+    auto rebuild = [&](float wallX) {
+        engine.scenes.ResetToEmpty();
+        Ground();
+        Box({wallX, 1, 0}, {20, 2, 1}, "Wall");
+    };
+    rebuild(0);
+    NavPath cached;
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, cached));
+    NavMesh::Report second = NavMesh::LastReport();
+    EXPECT_TRUE(second.fromCache);
+    EXPECT_EQ(second.key, first.key);
+    EXPECT_EQ(second.tiles, first.tiles);
+    EXPECT_EQ(second.polygons, first.polygons);
+    ASSERT_EQ(cached.corners.size(), fresh.corners.size());
+    for (size_t i = 0; i < fresh.corners.size(); ++i) EXPECT_EQ(cached.corners[i], fresh.corners[i]);
+
+    rebuild(5);  // a moved wall is another level
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, cached));
+    EXPECT_FALSE(NavMesh::LastReport().fromCache);
+    EXPECT_NE(NavMesh::LastReport().key, first.key);
+
+    // A damaged cache file is rebuilt, not trusted.
+    std::filesystem::resize_file(first.cacheFile, 100);
+    rebuild(0);
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, cached));
+    EXPECT_FALSE(NavMesh::LastReport().fromCache);
+    EXPECT_EQ(cached.corners.size(), fresh.corners.size());
+}
+
+TEST_F(NavMeshTest, SettingsChangeTheKey) {
+    Ground();
+    NavMeshSettings s;
+    ASSERT_TRUE(NavMesh::Build(s));
+    uint64_t key = NavMesh::LastReport().key;
+    s.agentRadius = 0.6f;
+    ASSERT_TRUE(NavMesh::Build(s));
+    EXPECT_NE(NavMesh::LastReport().key, key);
+    EXPECT_FALSE(NavMesh::LastReport().fromCache);
+}
+
+TEST_F(NavMeshTest, StepsAndSlopesFollowTheMotorLimits) {
+    Ground();
+    Box({-10, 0.2f, 10}, {6, 0.4f, 6}, "LowStep");  // 0.40 m: under the 0.45 m climb
+    Box({10, 0.3f, 10}, {6, 0.6f, 6}, "HighStep");  // 0.60 m: over it
+    NavPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {-10, 0.4f, 10}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_TRUE(NavMesh::CalculatePath({10, 0, 0}, {10, 0.6f, 10}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Partial);
+}
+
+TEST_F(NavMeshTest, EmptySceneHasNoMesh) {
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 10.0f));
+    std::string error;
+    EXPECT_FALSE(NavMesh::Build(NavMeshSettings{}, &error));
+    EXPECT_NE(error.find("no walkable geometry"), std::string::npos) << error;
+}

@@ -1,0 +1,285 @@
+// Drawing through a real window: these run under a virtual display with Mesa's
+// software GL (see CMakeLists.txt).
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "TestEngine.h"
+#include "app/Game.h"
+#include "app/WindowRunner.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Overlay.h"
+
+namespace {
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top
+
+    static Picture Load(const std::string& path) {
+        Picture p;
+        int channels = 0;
+        uint8_t* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+        if (data) p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+        stbi_image_free(data);
+        return p;
+    }
+    // Mean colour 0..1 of the rows from fraction y0 to y1 of the height (0 = top).
+    Vec3 Mean(float y0, float y1) const {
+        Vec3 sum(0);
+        long n = 0;
+        for (int y = int(y0 * height); y < int(y1 * height); ++y)
+            for (int x = 0; x < width; ++x, ++n)
+                for (int c = 0; c < 3; ++c) sum[c] += rgba[(size_t(y) * width + x) * 4 + c] / 255.0f;
+        return n ? sum / float(n) : sum;
+    }
+    float Brightness() const {
+        Vec3 m = Mean(0, 1);
+        return (m.x + m.y + m.z) / 3;
+    }
+    float LuminanceSpread() const {
+        double sum = 0, sq = 0;
+        const size_t n = size_t(width) * height;
+        for (size_t i = 0; i < n; ++i) {
+            double l = (rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2]) / 3.0;
+            sum += l;
+            sq += l * l;
+        }
+        double mean = sum / n;
+        return float(std::sqrt(std::max(0.0, sq / n - mean * mean)));
+    }
+};
+
+// Runs the program's windowed loop on a level and loads the picture it wrote.
+Picture Screenshot(const std::string& level, bool night, int frames = 4) {
+    Options o;
+    o.level = level;
+    o.night = night;
+    o.frames = frames;
+    o.screenshot =
+        (std::filesystem::temp_directory_path() / (level + (night ? "_night.png" : "_day.png"))).string();
+    o.configDir = (std::filesystem::temp_directory_path() / "frontline-window-test").string();
+    std::filesystem::remove(o.screenshot);
+    Game game(o);
+    std::string error;
+    EXPECT_TRUE(game.Boot(error)) << error;
+    int index = game.LevelIndex(level, error);
+    EXPECT_GE(index, 0) << error;
+    EXPECT_EQ(RunWindowed(game, index), 0);
+    return Picture::Load(o.screenshot);
+}
+
+// A window and an empty test scene to draw.
+class WindowTest : public EngineTest {
+protected:
+    void SetUp() override {
+        WindowSettings s;
+        s.width = 320;
+        s.height = 240;
+        s.hidden = true;
+        s.vsync = false;
+        s.scaleWithDpi = false;
+        std::string error;
+        window = Window::Open(s, error);
+        ASSERT_TRUE(window) << error;
+    }
+    void TearDown() override {
+        Overlay::Clear();
+        window.reset();
+    }
+    Camera& MakeCamera(Vec3 position, Vec3 euler) {
+        Object& o = scene().CreateObject("camera");
+        o.transform().SetPositionAndRotation(position, math::Euler(euler));
+        Camera* c = o.AddComponent<Camera>();
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = {0, 0, 0, 1};
+        return *c;
+    }
+    MeshRenderer& MakeBox(Vec3 position, Rgba color, bool lit, Vec3 scale = Vec3(1)) {
+        Object& o = scene().CreateObject("box");
+        o.transform().SetPosition(position);
+        o.transform().SetLocalScale(scale);
+        MeshRenderer* r = o.AddComponent<MeshRenderer>();
+        r->material.color = color;
+        r->material.lit = lit;
+        return *r;
+    }
+    // RGBA at screen pixel (x, y from the bottom) of a bottom-up picture.
+    static std::array<int, 4> At(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+        size_t i = (size_t(y) * width + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    std::unique_ptr<Window> window;
+};
+}  // namespace
+
+TEST(ProgramWindowTest, ProvingGroundShowsSkyAboveGround) {
+    Picture p = Screenshot("proving_ground", false);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    EXPECT_GT(p.LuminanceSpread(), 10.0f) << "not a blank picture";
+    Vec3 sky = p.Mean(0.0f, 0.15f), ground = p.Mean(0.8f, 1.0f);
+    EXPECT_GT(sky.z, sky.x + 0.1f) << "the top of the picture is blue sky";
+    EXPECT_GT(sky.z, 0.5f);
+    EXPECT_GT(ground.y, ground.z + 0.05f) << "the bottom is green ground";
+}
+
+TEST(ProgramWindowTest, NightModeDarkensTheScene) {
+    float day = Screenshot("proving_ground", false).Brightness();
+    float night = Screenshot("proving_ground", true).Brightness();
+    EXPECT_GT(day, 0.3f);
+    EXPECT_LT(night, day * 0.4f) << "day " << day << ", night " << night;
+}
+
+TEST_F(WindowTest, CameraRendersOnceIntoARenderTexture) {
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    cam.targetTexture = RenderTexture::Create(64, 32);
+    cam.SetEnabled(false);  // drawn on request only, as the minimap camera is
+    MakeBox({0, 0, 5}, {1, 0, 0, 1}, false);
+    cam.Render();
+    EXPECT_EQ(cam.targetTexture.RenderCount(), 1u);
+    std::vector<uint8_t> pixels = cam.targetTexture.ReadPixels();
+    ASSERT_EQ(pixels.size(), 64u * 32 * 4);
+    auto centre = At(pixels, 64, 32, 16);
+    EXPECT_GT(centre[0], 200) << "the unlit red box fills the middle";
+    EXPECT_LT(centre[1], 30);
+    auto corner = At(pixels, 64, 1, 1);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 10) << "cleared to black around it";
+}
+
+TEST_F(WindowTest, ScreenTintLastsOneFrameAndTheOverlayDrawsOnTop) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    RenderSettings::TintScreen({1, 0, 0, 0.5f});
+    window->RenderScene();
+    auto tinted = At(window->ReadScreen(), window->Width(), 160, 120);
+    EXPECT_NEAR(tinted[0], 128, 4) << "half red over black";
+    EXPECT_LT(tinted[1] + tinted[2], 6);
+    window->Present();
+
+    // The interface's immediate overlay, in points from the bottom-left: a square at the top left.
+    Overlay::FillRect(Rect(0, static_cast<float>(Screen::Height()) - 40, 40, 40), {0, 1, 0, 1});
+    window->BeginOverlayFrame();
+    window->RenderScene();
+    window->DrawOverlay();
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    auto centre = At(pixels, window->Width(), 160, 120);
+    EXPECT_LT(centre[0], 4) << "the tint was for one frame";
+    auto topLeft = At(pixels, window->Width(), 10, window->Height() - 10);
+    EXPECT_GT(topLeft[1], 240);
+    EXPECT_LT(topLeft[0], 10);
+}
+
+TEST_F(WindowTest, SharedMeshesAreInstancedAndTheSunCastsShadows) {
+    Camera& cam = MakeCamera({0, 20, 0}, {90, 0, 0});  // looking straight down
+    cam.fieldOfView = 40;
+    RenderSettings& settings = RenderSettings::Active();
+    settings.fog = false;
+    settings.shadowStrength = 1.0f;
+    Light* sun = scene().CreateObject("sun").AddComponent<Light>();
+    sun->transform().SetRotation(math::Euler(60, 0, 0));              // down and towards +z
+    MakeBox({0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, true, {40, 0.1f, 40});  // the ground
+    MakeBox({0, 2, 0}, {0.8f, 0.8f, 0.8f, 1}, true);                  // casts towards +z
+    for (int i = 0; i < 50; ++i)
+        MakeBox({-6.0f + (i % 10) * 0.4f, 0.2f, -3.0f - (i / 10) * 0.4f}, {0.2f, 0.4f, 0.9f, 1}, true,
+                Vec3(0.2f));
+    window->RenderScene();
+    EXPECT_LE(Renderer::Stats().drawCalls, 12) << "52 boxes of one mesh in a few instanced draws";
+    EXPECT_GE(Renderer::Stats().instances, 52);
+
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    auto lum = [&](Vec3 world) {
+        Vec3 s = cam.WorldToScreenPoint(world);
+        auto p = At(pixels, window->Width(), int(s.x), int(s.y));
+        return (p[0] + p[1] + p[2]) / 3.0f;
+    };
+    // The shadow of a 1 m box 1.5 .. 2.5 m up with the sun 60° high lands about 0.9 .. 1.4 m along +z.
+    float shadowed = lum({0, 0.05f, 1.6f}), lit = lum({0, 0.05f, -3.0f});
+    EXPECT_LT(shadowed, lit * 0.75f) << "shadowed " << shadowed << ", lit " << lit;
+}
+
+TEST_F(WindowTest, TexturesFaceTheRightWayAndRenderTexturesShowOnMaterials) {
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    cam.orthographic = true;
+    cam.orthographicSize = 1;  // the view is 2 m high
+    // A 2 × 2 picture, rows from the top: red, green over blue, white.
+    TextureLibrary::Register("test_quarters", 2, 2,
+                             {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, false,
+                             false);
+    MeshRenderer& quad = MakeBox({0, 0, 5}, {1, 1, 1, 1}, false, {2, 2, 1});
+    quad.mesh = "quad";
+    quad.material.texture = "test_quarters";
+    window->RenderScene();
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    auto at = [&](Vec3 world) {
+        Vec3 p = cam.WorldToScreenPoint(world);
+        return At(pixels, window->Width(), int(p.x), int(p.y));
+    };
+    auto topLeft = at({-0.5f, 0.5f, 5}), topRight = at({0.5f, 0.5f, 5}), bottomLeft = at({-0.5f, -0.5f, 5});
+    EXPECT_GT(topLeft[0], 200) << "red at the top left";
+    EXPECT_LT(topLeft[1] + topLeft[2], 20);
+    EXPECT_GT(topRight[1], 200) << "green at the top right";
+    EXPECT_GT(bottomLeft[2], 200) << "blue at the bottom left";
+
+    // A second camera draws the quad into a texture a second quad then shows.
+    Camera& rtCam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    rtCam.orthographic = true;
+    rtCam.orthographicSize = 1;
+    rtCam.targetTexture = RenderTexture::Create(32, 32);
+    rtCam.depth = -10;  // drawn first
+    quad.transform().SetLocalScale(
+        {4, 4, 1});  // the texture camera sees its middle: the four colours, larger
+    MeshRenderer& screen = MakeBox({0, 0, 4}, {1, 1, 1, 1}, false, {2, 2, 1});
+    screen.mesh = "quad";
+    screen.material.texture = rtCam.targetTexture.TextureName();
+    screen.object().SetLayer(3);
+    rtCam.cullingMask = ~(1 << 3);  // the texture camera does not see the screen showing its picture
+    window->RenderScene();
+    EXPECT_EQ(rtCam.targetTexture.RenderCount(), 1u);
+    pixels = window->ReadScreen();
+    auto shown = at({-0.5f, 0.5f, 4});
+    EXPECT_GT(shown[0], 200) << "the render texture's red quarter on the screen quad";
+    EXPECT_LT(shown[1], 40);
+}
+
+TEST_F(WindowTest, GlowingParticlesLightUpTheDark) {
+    Camera& cam = MakeCamera({0, 1, -6}, {0, 0, 0});
+    Object& fx = scene().CreateObject("fire");
+    fx.transform().SetPosition({0, 0.5f, 0});
+    fx.SetActive(false);
+    auto* fire = fx.AddComponent<ParticleSystem>();
+    fire->preset = ParticlePreset::Fire;
+    fx.SetActive(true);
+    Frames(30);
+    ASSERT_GT(fire->ParticleCount(), 5);
+    window->RenderScene();
+    EXPECT_GT(Renderer::Stats().particles, 5);
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    Vec3 s = cam.WorldToScreenPoint({0, 1.0f, 0});
+    auto p = At(pixels, window->Width(), int(s.x), int(s.y));
+    EXPECT_GT(p[0], 80) << "orange fire over black";
+    EXPECT_GT(p[0], p[2] + 40);
+}
+
+TEST(NoDisplayTest, WindowedRunFailsCleanlyAndHeadlessNeedsNoDisplay) {
+    auto run = [](const std::string& args, std::string& output) {
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy " +
+                              std::string(FRONTLINE_BINARY) + " " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[512];
+        while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        int status = pipe ? pclose(pipe) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string output;
+    EXPECT_EQ(run("--level proving_ground --screenshot /tmp/frontline-nodisplay.png --frames 1", output), 2);
+    EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
+    output.clear();
+    EXPECT_EQ(run("--headless --level proving_ground --seconds 1", output), 0) << output;
+}
