@@ -95,15 +95,6 @@ void Actor::Awake() {
     });
 }
 
-void Actor::OnDisable() {
-    // Going for good: the colliders leave the physics before the rigid bodies
-    // they belong to (the body's own and the ragdoll's), which are disabled
-    // after this component.
-    if (!object().IsDestroying()) return;
-    for (Collider* c : object().GetComponentsInChildren<Collider>(true))
-        if (c->Enabled()) c->SetEnabled(false);
-}
-
 void Actor::OnDestroy() {
     if (rewardSubscription_) PublisherServices::RewardDelivered().Unsubscribe(rewardSubscription_);
     rewardSubscription_ = 0;

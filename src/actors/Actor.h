@@ -204,7 +204,6 @@ protected:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 private:
