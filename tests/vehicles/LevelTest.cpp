@@ -109,7 +109,7 @@ TEST_P(LevelTest, LoadsWithEverythingAMatchNeeds) {
     for (SpawnPoint* p : points) {
         std::vector<Transform*> spots;
         for (Transform* t : p->spawnpointContainer->transform().Children()) spots.push_back(t);
-        if (auto* c = dynamic_cast<CapturePoint*>(p))
+        if (auto* c = dynamic_cast<CapturePoint*>(p); c && c->contestedSpawnpointContainer)
             for (Transform* t : c->contestedSpawnpointContainer->transform().Children()) spots.push_back(t);
         for (Transform* t : spots) {
             Vec3 spot = t->Position();
