@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/ColorScheme.h"
+#include "actors/Hitbox.h"
 #include "ai/AiActorController.h"
 #include "match/ActorManager.h"
 #include "match/ScoreUi.h"
@@ -71,6 +72,9 @@ void Actor::Awake() {
         if (Object* animated = r->animatedObject.Get())
             for (Collider* c : animated->GetComponentsInChildren<Collider>(true))
                 hitboxColliders.emplace_back(c);
+    // Not in the battle yet: nothing to see or to hit until the first spawn
+    // (and a registry's worth of waiting bodies stays out of the physics).
+    ShowBody(false);
     // 8. The player's body binds the HUD's ammunition button.
     if (object().name == PLAYER_BODY_NAME)
         if (Scene* scene = GetScene())
@@ -136,6 +140,12 @@ void Actor::SetLayerWeight(int layer, float weight) {
     if (Animator* a = animator.Get(); a && layer < a->LayerCount()) a->SetLayerWeight(layer, weight);
 }
 
+void Actor::ShowBody(bool shown) {
+    for (const Ref<Collider>& c : hitboxColliders)
+        if (Collider* collider = c.Get()) collider->SetEnabled(shown);
+    if (SkinnedMeshRenderer* r = skinnedRenderer.Get()) r->SetEnabled(shown);
+}
+
 Vec3 Actor::RootPosition() const {
     return transform().Position();
 }
@@ -152,7 +162,17 @@ void Actor::MoveRoot(const Vec3& position) {
 void Actor::SpawnAt(const Vec3& position) {
     if (autoMoveActor) MoveRoot(position);
     SpawnLoadoutWeapons();
-    if (Seat* s = seat.Get()) s->OccupantLeft();
+    // A body that died in a seat comes back out of it: off the seat, back
+    // under its own parent, its hit colliders on the standing layer.
+    if (Seat* s = seat.Get()) {
+        s->OccupantLeft();
+        seat.Reset();
+        Object* parent = originalParent.Get();
+        transform().SetParent(parent ? &parent->transform() : nullptr, true);
+        if (parent) transform().SetLocalRotation(math::IDENTITY);
+        SetHitboxLayer(Hitbox::LAYER);
+        SetLayerWeight(AIM_ANIMATION_LAYER, 1.0f);
+    }
     seat.Reset();
     if (ActorIk* k = ik.Get()) {
         k->turnBody = true;
@@ -167,6 +187,7 @@ void Actor::SpawnAt(const Vec3& position) {
     health = 100;
     balance = 100;
     dead = false;
+    ShowBody(true);
     if (ActiveRaggy* r = ragdoll.Get()) r->StopRagdoll();
     if (ActorController* c = controller.Get()) {
         c->EnableInput();

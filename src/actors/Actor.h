@@ -217,6 +217,7 @@ private:
     void SetLayerWeight(int layer, float weight);
     void ResolveAnimatorParameters();
     void SetHitboxLayer(int layer);
+    void ShowBody(bool shown);  // the living mesh and the hit colliders
     void Swim();
     Vec3 RootPosition() const;
     void MoveRoot(const Vec3& position);

@@ -2,6 +2,7 @@
 #include "actors/Actor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/services/PublisherServices.h"
 #include "ui/IngameUi.h"
 #include "vehicles/Seat.h"
 #include "weapons/Weapon.h"
@@ -195,7 +196,9 @@ void Actor::ResupplyAmmo() {
 void Actor::ResupplyAmmo_Reward() {
     Resupply(12);
 }
-void Actor::Reweard_AddAmmo() {}
+void Actor::Reweard_AddAmmo() {
+    PublisherServices::ShowRewardedVideo(key_Reward);
+}
 
 void Actor::UpdateAmmoUi() {
     if (IngameUi* hud = IngameUi::instance; hud && activeWeapon)

@@ -58,3 +58,11 @@ int main(int argc, char** argv) {
     // Windowed: the intro unless a level was named.
     return RunWindowed(game, levelIndex < 0 ? 0 : levelIndex);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver and the desktop bus keep allocations until the process ends;
+// leak reports from them would drown ours. The unit tests keep leak checking.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif

@@ -7,12 +7,8 @@
 #include "actors/Actor.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ray.h"
 #include "platform/physics/RaycastHit.h"
-
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};
-};
 
 class Projectile : public Component {
     FRONTLINE_COMPONENT(Projectile, Component)

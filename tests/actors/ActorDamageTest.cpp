@@ -4,6 +4,7 @@
 #include "actors/Hitbox.h"
 #include "platform/physics/Collider.h"
 #include "vehicles/Seat.h"
+#include "vehicles/Vehicle.h"
 #include "weapons/Projectile.h"
 
 using ActorDamageTest = ActorFixture;
@@ -125,7 +126,12 @@ TEST_F(ActorDamageTest, RefusedDamageChangesNothing) {
     Actor* a = AddBody(0, {0, 0, 0}, true, false);  // never spawned: dead
     EXPECT_FALSE(a->Damage(10, 10, true, {}, math::FORWARD, {}));
     EXPECT_TRUE(Brain(a)->calls.empty()) << "no notification for refused damage";
+    // Not in the battle yet: neither drawn nor in the way of shots.
+    EXPECT_FALSE(a->skinnedRenderer->Enabled());
+    for (const Ref<Collider>& c : a->hitboxColliders) EXPECT_FALSE(c->Enabled());
     a->SpawnAt({0, 0, 0});
+    EXPECT_TRUE(a->skinnedRenderer->Enabled());
+    for (const Ref<Collider>& c : a->hitboxColliders) EXPECT_TRUE(c->Enabled());
     Object& seatObject = scene().CreateObject("Seat");
     auto* seat = seatObject.AddComponent<Seat>();
     seat->enclosed = true;
@@ -190,4 +196,41 @@ TEST_F(ActorDamageTest, DeathDropsWeaponsScoresAndLiesDown) {
     EXPECT_LT(red->Position().y, 0.5f);
     EXPECT_LT(math::Length(red->Velocity()), 0.5f) << "at rest";
     EXPECT_FALSE(red->Damage(10, 0, true, {}, math::FORWARD, {}));
+
+    // The next spawn brings him back whole and standing, with a fresh loadout.
+    Brain(red)->calls.clear();
+    red->SpawnAt({0, 0, 5});
+    EXPECT_EQ(Brain(red)->calls.front(), "SwitchedToWeapon");
+    EXPECT_EQ(std::vector<std::string>(Brain(red)->calls.end() - 2, Brain(red)->calls.end()),
+              (std::vector<std::string>{"EnableInput", "SpawnAt"}));
+    EXPECT_FALSE(red->dead);
+    EXPECT_FLOAT_EQ(red->health, 100.0f);
+    EXPECT_FLOAT_EQ(red->balance, 100.0f);
+    EXPECT_EQ(red->ragdoll->state, ActiveRaggy::State::Animate);
+    EXPECT_TRUE(AnimatorOf(red)->Enabled());
+    EXPECT_FALSE(AnimatorOf(red)->GetBool("dead"));
+    EXPECT_FLOAT_EQ(AnimatorOf(red)->GetLayerWeight(Actor::RAGDOLL_ANIMATION_LAYER), 0.0f);
+    EXPECT_TRUE(red->skinnedRenderer->Enabled());
+    EXPECT_TRUE(red->weapons[0] && red->weapons[0].Get() != rifle);
+    Frames(30);
+    EXPECT_GT(Bone(red, HumanBone::Head)->Position().y, 1.4f) << "standing again";
+}
+
+TEST_F(ActorDamageTest, ASoldierKilledInASeatComesBackOutOfIt) {
+    Object& vehicle = scene().CreateObject("Car");
+    vehicle.AddComponent<Vehicle>();
+    Object& seatObject = scene().CreateObject("Seat", &vehicle);
+    auto* seat = seatObject.AddComponent<Seat>();  // a passenger seat
+    Actor* a = AddBody(0, {0, 0, 0});
+    ASSERT_TRUE(a->EnterSeat(seat));
+    EXPECT_EQ(a->GetTargetType(), Actor::TargetType::Unarmored) << "judged as its vehicle";
+    EXPECT_EQ(a->hitboxColliders.front()->object().Layer(), Hitbox::SEATED_LAYER);
+    a->Damage(200, 0, true, {}, math::FORWARD, {});
+    a->SpawnAt({10, 0, 0});
+    EXPECT_FALSE(a->IsSeated());
+    EXPECT_FALSE(seat->IsOccupied());
+    EXPECT_EQ(a->transform().Parent(), nullptr) << "no longer carried by the vehicle";
+    EXPECT_NEAR(math::Distance(a->transform().Position(), {10, 0, 0}), 0.0f, 1e-4f);
+    for (const Ref<Collider>& c : a->hitboxColliders) EXPECT_EQ(c->object().Layer(), Hitbox::LAYER);
+    EXPECT_EQ(a->GetTargetType(), Actor::TargetType::Infantry);
 }

@@ -21,6 +21,7 @@ protected:
 
     ActorFixture() {
         WaterLevel::height = -100.0f;  // dry unless a test floods it
+        SkinnedMeshRenderer::skinWithoutRenderer = true;
         const Object* body = engine.templates.Get("soldier/Body");
         if (!body) {
             ADD_FAILURE() << engine.templates.Error();
@@ -37,7 +38,10 @@ protected:
         MakeGround();
         camera = test_camera::Make(scene(), {0, 3, -15}, math::IDENTITY);
     }
-    ~ActorFixture() override { WaterLevel::height = 0.0f; }
+    ~ActorFixture() override {
+        WaterLevel::height = 0.0f;
+        SkinnedMeshRenderer::skinWithoutRenderer = false;
+    }
 
     // A body at `at`, alive unless asked. `bot` makes the body take the bots'
     // paths (low quality, no HUD) though a test script steers it.

@@ -14,7 +14,7 @@ TEST_F(ActorLowQualityTest, UnseenBodiesUpdateOnTheGridAtTheirPhase) {
         a->lqUpdatePhase = phase;
         bodies.push_back(a);
     }
-    test_camera::Place(camera, {0, 3, -15}, math::LookRotation({0, 0, -1}));  // looking away
+    camera->transform().SetPositionAndRotation({0, 3, -15}, math::LookRotation({0, 0, -1}));  // looking away
     RunUntil(1.0f);
     std::vector<std::vector<float>> updates(bodies.size());
     std::vector<uint64_t> seen(bodies.size());
@@ -45,8 +45,8 @@ TEST_F(ActorLowQualityTest, LowQualityIntegratesTheTimeBetweenUpdates) {
     Actor* unseen = AddBody(0, {2, 0, 0});
     unseen->lqUpdatePhase = 0.1f;
     // Two cameras are needed to tell them apart: hide one body from view.
-    test_camera::Place(camera, {-2, 1, -15}, math::IDENTITY);
-    test_camera::SetFieldOfView(camera, 4.0f);  // sees x = -2 only; 12000 / 4 = 3000 m
+    camera->transform().SetPositionAndRotation({-2, 1, -15}, math::IDENTITY);
+    camera->fieldOfView = 4.0f;  // sees x = -2 only; 12000 / 4 = 3000 m
     Brain(seen)->velocity = Brain(unseen)->velocity = {0, 0, 2};
     RunUntil(2.05f);
     EXPECT_FALSE(seen->lqUpdate);
@@ -65,8 +65,8 @@ TEST_F(ActorLowQualityTest, DistanceDependsOnTheFieldOfView) {
     } cases[] = {{150, 60, false}, {250, 60, true}, {250, 30, false}, {450, 30, true}};
     Actor* a = AddBody(0, {0, 0, 0});
     for (const Case& c : cases) {
-        test_camera::Place(camera, {0, 1.5f, -c.distance}, math::IDENTITY);
-        test_camera::SetFieldOfView(camera, c.fov);
+        camera->transform().SetPositionAndRotation({0, 1.5f, -c.distance}, math::IDENTITY);
+        camera->fieldOfView = c.fov;
         Frames(1);
         EXPECT_EQ(a->lqUpdate, c.low) << c.distance << " m at " << c.fov << "°";
     }
@@ -82,7 +82,7 @@ TEST_F(ActorLowQualityTest, TheWeaponHidesWhileLowQuality) {
     ASSERT_TRUE(w && !w->renderers.empty());
     MeshRenderer* model = w->renderers.front().Get();
     EXPECT_TRUE(model->Enabled());
-    test_camera::Place(camera, {0, 3, -15}, math::LookRotation({0, 0, -1}));
+    camera->transform().SetPositionAndRotation({0, 3, -15}, math::LookRotation({0, 0, -1}));
     Frames(1);
     EXPECT_TRUE(a->lqUpdate);
     EXPECT_FALSE(model->Enabled()) << "hidden on entering low quality";
@@ -90,7 +90,7 @@ TEST_F(ActorLowQualityTest, TheWeaponHidesWhileLowQuality) {
     Brain(a)->fire = true;
     Frames(30);
     EXPECT_GT(w->shotsFired, 0) << "the weapon step still runs every frame";
-    test_camera::Place(camera, {0, 3, -15}, math::IDENTITY);
+    camera->transform().SetPositionAndRotation({0, 3, -15}, math::IDENTITY);
     Frames(1);
     EXPECT_FALSE(a->lqUpdate);
     EXPECT_TRUE(model->Enabled()) << "shown again in view";
@@ -98,7 +98,7 @@ TEST_F(ActorLowQualityTest, TheWeaponHidesWhileLowQuality) {
 
 TEST_F(ActorLowQualityTest, ThePlayerIsNeverLowQuality) {
     Actor* player = AddBody(0, {0, 0, 0}, false);
-    test_camera::SetEnabled(camera, false);
+    camera->SetEnabled(false);
     Frames(3);
     EXPECT_FALSE(player->lqUpdate);
     Actor* bot = AddBody(0, {3, 0, 0});

@@ -54,7 +54,7 @@ TEST_F(SoldierMeshTest, SkinningWaitsForACulledAnimator) {
     uint64_t before = r->SkinCount();
     Frames(10);
     EXPECT_GE(r->SkinCount(), before + 9) << "skinned every animated frame";
-    test_camera::Place(camera, {0, 3, -15}, math::LookRotation({0, 0, -1}));  // out of view
+    camera->transform().SetPositionAndRotation({0, 3, -15}, math::LookRotation({0, 0, -1}));  // out of view
     Frames(2);
     before = r->SkinCount();
     Frames(20);

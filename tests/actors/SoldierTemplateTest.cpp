@@ -101,11 +101,17 @@ TEST_F(SoldierTemplateTest, BotAndPlayerSoldiers) {
     EXPECT_TRUE(b->dead) << "every body starts dead";
 
     Object& player = scene().Instantiate(*engine.templates.Get("Player"));
-    Actor* p = player.GetComponent<Actor>();
+    Object* body = scene().Find(Actor::PLAYER_BODY_NAME);
+    ASSERT_TRUE(body);
+    Actor* p = body->GetComponent<Actor>();
     ASSERT_TRUE(p);
-    EXPECT_EQ(player.name, Actor::PLAYER_BODY_NAME);
+    EXPECT_EQ(body->transform().Parent(), &player.transform()) << "the body sits under the motor";
+    EXPECT_EQ(p->originalParent.Get(), &player);
     EXPECT_FALSE(p->aiControlled);
-    EXPECT_TRUE(dynamic_cast<FpsActorController*>(p->controller.Get()));
+    auto* fps = player.GetComponent<FpsActorController>();
+    ASSERT_TRUE(fps);
+    EXPECT_EQ(p->controller.Get(), fps);
+    EXPECT_EQ(fps->actor.Get(), p);
     EXPECT_FALSE(p->autoMoveActor) << "its character motor moves it";
     EXPECT_TRUE(player.GetComponent<CharacterMotor>());
 }

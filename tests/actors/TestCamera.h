@@ -1,16 +1,16 @@
 #pragma once
-// A camera for tests that include the match headers: the render module's Ray
-// and the projectiles' Ray cannot meet in one file, so the camera is reached
-// through these functions only.
-#include "platform/core/Math.h"
-
-class Camera;
-class Scene;
+// The camera low-quality tests look through.
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 
 namespace test_camera {
-// An enabled main camera with a 60° vertical field of view at that pose.
-Camera* Make(Scene& scene, const Vec3& position, const Quat& rotation);
-void Place(Camera* camera, const Vec3& position, const Quat& rotation);
-void SetEnabled(Camera* camera, bool enabled);
-void SetFieldOfView(Camera* camera, float degrees);
+// An enabled main camera with a 60 degree vertical field of view at that pose.
+inline Camera* Make(Scene& scene, const Vec3& position, const Quat& rotation) {
+    Object& eye = scene.CreateObject("Camera");
+    eye.transform().SetPositionAndRotation(position, rotation);
+    auto* c = eye.AddComponent<Camera>();
+    c->mainCamera = true;
+    c->fieldOfView = 60.0f;
+    return c;
+}
 }  // namespace test_camera

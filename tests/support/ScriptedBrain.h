@@ -8,6 +8,7 @@
 
 #include "actors/Actor.h"
 #include "actors/ActorController.h"
+#include "platform/animation/Animator.h"
 
 class ScriptedBrain : public ActorController {
     FRONTLINE_COMPONENT(ScriptedBrain, ActorController)
@@ -22,7 +23,8 @@ public:
     float lean = 0;
     Vec3 swim{0, 0, 0};
     Ref<SpawnPoint> spawnPoint;
-    Ref<Object> weaponParent;  // none: the brain's own object
+    Ref<Object>
+        weaponParent;  // none: the animated right hand's grip if the body has one, else the brain's object
     WeaponManager::LoadoutSet loadout;
     bool groupedUp = false;
 
@@ -73,7 +75,12 @@ public:
     bool Reload() override { return reload; }
     bool IsSprinting() override { return sprint; }
     SpawnPoint* SelectedSpawnPoint() override { return spawnPoint.Get(); }
-    Transform* WeaponParent() override { return weaponParent ? &weaponParent->transform() : &transform(); }
+    Transform* WeaponParent() override {
+        if (!weaponParent && actor && actor->animator && actor->animator->Bind())
+            if (Transform* hand = actor->animator->GetBoneTransform(HumanBone::RightHand))
+                if (Transform* grip = hand->Find("WeaponGrip")) weaponParent = Ref<Object>(grip->object());
+        return weaponParent ? &weaponParent->transform() : &transform();
+    }
     WeaponManager::LoadoutSet GetLoadout() override { return loadout; }
     bool IsGroupedUp() override { return groupedUp; }
     void SwitchedToWeapon(Weapon*) override { calls.push_back("SwitchedToWeapon"); }
@@ -115,7 +122,9 @@ protected:
 private:
     void LookAt(const Vec3& point) {
         if (!actor) return;
-        Vec3 d = point - actor->CenterPosition();
+        // Armed, it aims as a rifleman does: from the muzzle.
+        Vec3 from = actor->HasUnholsteredWeapon() ? actor->WeaponMuzzlePosition() : actor->CenterPosition();
+        Vec3 d = point - from;
         if (math::SqrLength(d) > 1e-8f) facing = math::Normalized(d);
     }
 

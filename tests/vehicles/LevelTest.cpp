@@ -70,12 +70,14 @@ TEST_P(LevelTest, LoadsWithEverythingAMatchNeeds) {
         EXPECT_FLOAT_EQ(WaterLevel::height, *water);
     }
 
-    // One base per team far behind the lines, 5 to 7 unowned capture points.
+    // One base per team far behind the lines (a point that cannot be taken),
+    // 5 to 7 unowned capture points.
     std::vector<SpawnPoint*> points = s.FindObjectsOfType<SpawnPoint>();
     std::vector<SpawnPoint*> bases;
     std::vector<CapturePoint*> captures;
     for (SpawnPoint* p : points) {
-        if (auto* c = dynamic_cast<CapturePoint*>(p))
+        auto* c = dynamic_cast<CapturePoint*>(p);
+        if (c && c->canBeCaptured)
             captures.push_back(c);
         else
             bases.push_back(p);
@@ -107,7 +109,7 @@ TEST_P(LevelTest, LoadsWithEverythingAMatchNeeds) {
     for (SpawnPoint* p : points) {
         std::vector<Transform*> spots;
         for (Transform* t : p->spawnpointContainer->transform().Children()) spots.push_back(t);
-        if (auto* c = dynamic_cast<CapturePoint*>(p))
+        if (auto* c = dynamic_cast<CapturePoint*>(p); c && c->contestedSpawnpointContainer)
             for (Transform* t : c->contestedSpawnpointContainer->transform().Children()) spots.push_back(t);
         for (Transform* t : spots) {
             Vec3 spot = t->Position();

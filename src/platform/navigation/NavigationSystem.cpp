@@ -90,6 +90,12 @@ bool NavigationSystem::Build(const NavMeshSettings& settings, std::string* error
             progress(1.0f, "cache");
         }
         // Put the tiles into a fresh mesh; a cached file Detour refuses is rebuilt.
+        // The old mesh's crowd and query go with it; agents join the new crowd.
+        for (NavAgent* a : agents_) a->slot_.index = -1;
+        dtFreeCrowd(crowd_);
+        crowd_ = nullptr;
+        dtFreeNavMeshQuery(query_);
+        query_ = nullptr;
         dtFreeNavMesh(mesh_);
         mesh_ = dtAllocNavMesh();
         bool ok = mesh_ && dtStatusSucceed(mesh_->init(&result.params));

@@ -75,6 +75,14 @@ Vec3 SafeScale(const Vec3& s) {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
+// Scales read back from rotating parents carry rounding noise; only a real
+// change of size may rebuild a shape.
+bool ScaleChanged(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    const float tolerance = 1e-4f * std::max({1.0f, b.x, b.y, b.z});
+    return d.x > tolerance || d.y > tolerance || d.z > tolerance;
+}
+
 bool Differs(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() > 1e-10f ||
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) > 1e-7f;
@@ -291,15 +299,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     RemoveBodyFromWorld(*b);
     // Its colliders find a new home (an outer body, or static) at the next sync.
-    for (auto* list : {&b->children, &b->triggers})
-        for (ColliderRecord* r : *list) {
-            DetachCollider(*r);
-            r->body = nullptr;
-            r->childIndex = -1;
-            orphans_.push_back(r);
-        }
-    for (ColliderRecord* r : orphans_)
-        if (r->body == b) r->body = nullptr;
+    // All of them: one added since the body's last build is not in its lists yet.
+    for (auto& owned : colliders_) {
+        ColliderRecord* r = owned.get();
+        if (r->body != b) continue;
+        DetachCollider(*r);
+        r->body = nullptr;
+        r->childIndex = -1;
+        if (std::find(orphans_.begin(), orphans_.end(), r) == orphans_.end()) orphans_.push_back(r);
+    }
     structureDirty_ = true;
     rb.handle_.record = nullptr;
     size_t slot = b->slot;
@@ -443,7 +451,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         for (ColliderRecord* r : *list) {
             Transform& t = r->collider->transform();
             Vec3 scale = SafeScale(t.LossyScale());
-            if (r->shapeDirty || scale != r->scale || r->layer != r->collider->object().Layer() ||
+            if (r->shapeDirty || ScaleChanged(scale, r->scale) || r->layer != r->collider->object().Layer() ||
                 r->trigger != r->collider->isTrigger) {
                 r->scale = scale;
                 DetachCollider(*r);
@@ -660,9 +668,28 @@ void ConfigureLimit(btGeneric6DofSpring2Constraint& c, int index, ConfigurableJo
         c.setLimit(index, 1, -1);
 }
 
+// Wakes the joined bodies when a joint's drive settings changed: a body that
+// fell asleep at rest would otherwise never see a new target.
+void WakeOnDriveChange(JointRecord& j, std::vector<float> settings) {
+    if (settings == j.driveSeen) return;
+    j.driveSeen = std::move(settings);
+    if (j.own && j.own->body) j.own->body->activate(true);
+    if (j.connected && j.connected->body) j.connected->body->activate(true);
+}
+
 // Drive targets and springs, re-applied every step (the ragdoll moves its targets each frame).
 void ApplyDrives(JointRecord& j) {
     btGeneric6DofSpring2Constraint& c = *j.constraint;
+    if (auto* cj = dynamic_cast<ConfigurableJoint*>(j.joint)) {
+        const Quat& t = cj->targetRotation;
+        WakeOnDriveChange(j,
+                          {cj->slerpDrive.positionSpring, cj->slerpDrive.positionDamper, t.x, t.y, t.z, t.w});
+    } else if (auto* hj = dynamic_cast<HingeJoint*>(j.joint)) {
+        WakeOnDriveChange(
+            j, {hj->useLimits ? 1.0f : 0.0f, hj->limits.min, hj->limits.max, hj->useSpring ? 1.0f : 0.0f,
+                hj->spring.spring, hj->spring.damper, hj->spring.targetPosition, hj->useMotor ? 1.0f : 0.0f,
+                hj->motor.targetVelocity, hj->motor.force});
+    }
     if (auto* cj = dynamic_cast<ConfigurableJoint*>(j.joint)) {
         bool drive = cj->slerpDrive.positionSpring > 0 || cj->slerpDrive.positionDamper > 0;
         btVector3 euler(0, 0, 0);
@@ -768,7 +795,7 @@ void PhysicsWorld::SyncStatic(ColliderRecord& r) {
     }
     if (!moved && !changed) return;
     Vec3 scale = SafeScale(t.LossyScale());
-    if (changed || scale != r.scale) {
+    if (changed || ScaleChanged(scale, r.scale)) {
         DetachCollider(r);
         r.shapeDirty = true;
         AttachStatic(r);
@@ -800,7 +827,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
             }
             Transform& t = c.transform();
             if (t.ChangeCount() == r->seenChange) continue;
-            if (SafeScale(t.LossyScale()) != r->scale) {
+            if (ScaleChanged(SafeScale(t.LossyScale()), r->scale)) {
                 b.dirty = true;
                 break;
             }

@@ -133,6 +133,7 @@ struct JointRecord {
     bool framesCaptured = false;
     bool dirty = true;
     size_t slot = 0;
+    std::vector<float> driveSeen;  // the drive settings last applied, to wake sleepers on a change
 };
 
 struct WheelRecord {

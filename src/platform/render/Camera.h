@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ray.h"
 #include "platform/render/Frustum.h"
-#include "platform/render/Ray.h"
 #include "platform/render/RenderTexture.h"
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/Renderer.h"
 
 // Skins every enabled renderer of its scene after all components' LateUpdate.
 class SkinningSystem : public SceneSystem {
@@ -20,6 +21,7 @@ public:
         renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), &r), renderers_.end());
     }
     void LateUpdate() override {
+        if (!Renderer::Active() && !SkinnedMeshRenderer::skinWithoutRenderer) return;  // nobody draws
         // Skinning touches only meshes, so the list is stable for the whole pass.
         for (SkinnedMeshRenderer* r : renderers_)
             if (r->object().ActiveInHierarchy() && !r->WaitsForAnimator()) r->Skin();

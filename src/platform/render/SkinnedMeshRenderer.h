@@ -7,7 +7,8 @@
 //
 // Skinning runs once per frame after every component's LateUpdate (ragdoll
 // blends and other bone overrides are in by then), for each enabled renderer
-// on an active object, and is skipped when
+// on an active object while something draws (the renderer is active, or
+// `skinWithoutRenderer` is set for tests and benchmarks), and is skipped when
 //   - `animator` is set and is disabled or not visible (culled: the bones
 //     hold still or nobody sees them), or
 //   - no bone moved against this object since the last skinning.
@@ -31,6 +32,8 @@ public:
     // m added on every side of the bind pose's box for culling and visibility,
     // so a sprawled ragdoll or a reaching arm stays inside it.
     static constexpr float BOUNDS_MARGIN = 1.2f;
+    // Skin every frame even with no renderer to draw (headless runs skip it).
+    static inline bool skinWithoutRenderer = false;
 
     std::string source = "soldier";  // name of a registered skinned source (RegisterSource)
     Ref<Object> rootBone;            // bones are found by name below it; none: this object's parent

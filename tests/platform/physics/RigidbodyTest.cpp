@@ -1,8 +1,11 @@
 // Bodies: force modes, gravity and drag settings, compounds, kinematic moves,
 // continuous collision.
 #include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
 
 using RigidbodyTest = PhysicsTest;
 
@@ -180,4 +183,59 @@ TEST_F(RigidbodyTest, BodiesNestedInTheHierarchyMoveOnTheirOwn) {
     EXPECT_NEAR(parentBody->position().y, 10.0f - 0.5f * 9.81f, 0.2f);
     EXPECT_NEAR(childBody->position().y, 11.0f, 1e-3f) << "not dragged down by its parent's transform";
     EXPECT_NEAR(glm::length(childBody->velocity()), 0.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, DestroyingABodyThatWasSwitchedOffFirstLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        bool objectInactive;  // the whole object switched off (a ragdoll put away) or just the body
+    } cases[] = {{"body disabled", false}, {"object deactivated", true}};
+    for (const Case& c : cases) {
+        Object& root = scene().CreateObject("Ragdoll");
+        root.transform().SetPosition({0, 3, 0});
+        auto* rb = root.AddComponent<Rigidbody>();
+        Object& part = scene().CreateObject("Part", &root);
+        part.AddComponent<BoxCollider>();
+        root.AddComponent<SphereCollider>();
+        Frames(2);
+        // A collider added since the body's last build belongs to it but is not in its shape yet.
+        scene().CreateObject("Late", &root).AddComponent<BoxCollider>();
+        if (c.objectInactive)
+            root.SetActive(false);
+        else
+            rb->SetEnabled(false);
+        Frames(2);
+        scene().Destroy(root);
+        Frames(3);  // sanitizers catch a stale record touched by these steps
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast({0, 10, 0}, math::DOWN, hit, 20.0f)) << c.what;
+    }
+}
+
+TEST_F(RigidbodyTest, DestroyingAJointedChainInAnyStateIsClean) {
+    for (int variant = 0; variant < 3; ++variant) {
+        Object& root = scene().CreateObject("Hips");
+        root.transform().SetPosition({0, 3, 0});
+        root.AddComponent<Rigidbody>();
+        root.AddComponent<BoxCollider>();
+        Object* parent = &root;
+        std::vector<Rigidbody*> bodies;
+        for (int i = 0; i < 3; ++i) {
+            Object& bone = scene().CreateObject("Bone", parent);
+            bone.transform().SetLocalPosition({0, 0.5f, 0});
+            bodies.push_back(bone.AddComponent<Rigidbody>());
+            bone.AddComponent<CapsuleCollider>();
+            auto* j = bone.AddComponent<ConfigurableJoint>();
+            j->connectedBody = Ref<Rigidbody>(parent->GetComponent<Rigidbody>());
+            parent = &bone;
+        }
+        Frames(2);
+        if (variant == 1) root.GetComponent<Rigidbody>()->SetEnabled(false);
+        if (variant == 2) bodies[1]->object().SetActive(false);
+        Frames(2);
+        scene().Destroy(root);
+        Frames(3);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, math::DOWN, hit, 20.0f));
 }
