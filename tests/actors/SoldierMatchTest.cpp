@@ -12,7 +12,9 @@ using SoldierMatchTest = GameTest;
 TEST_F(SoldierMatchTest, BotsSpawnAtTheWavesAndStandOnTheGround) {
     LoadScene("proving_ground");
     ASSERT_TRUE(ActorManager::instance);
-    RunUntil(Time::time + 24.0f);  // past the first wave that takes the new bots
+    // Just past the first wave that takes the new bots (21 s), before their
+    // brains have drawn weapons and started the fight.
+    RunUntil(Time::time + 21.5f);
     int alive = 0;
     for (const Ref<Actor>& ref : ActorManager::instance->actors) {
         Actor* a = ref.Get();
