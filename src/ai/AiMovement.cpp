@@ -53,7 +53,8 @@ bool AiActorController::ShouldHavePath() const {
 
 bool AiActorController::HasDestination() const {
     NavAgent* a = agent.Get();
-    return a && a->hasPath() && (a->pathPending() || a->remainingDistance() > a->stoppingDistance);
+    return a && a->hasPath() && !a->hasArrived() &&
+           (a->pathPending() || a->remainingDistance() > a->stoppingDistance);
 }
 
 Vec3 AiActorController::Velocity() {

@@ -40,6 +40,31 @@ TEST_F(MovementTest, BotsSpawnedOnOneSpotWalkApartToTheirDestinations) {
     EXPECT_GT(closest, 0.4f) << "the crowd pushed them apart";
 }
 
+TEST_F(MovementTest, ABotThatArrivedHasNoDestinationLeftEvenWhenJostled) {
+    // Points by a wall lie off the mesh, which stops a body's radius short of it:
+    // the agent stands as close as it can and the bot counts as arrived. A
+    // neighbour's shove afterwards does not make it a walker again.
+    Box({0, 1, 12}, {40, 2, 1}, "Wall");
+    struct Case {
+        float x, z;
+    } cases[] = {{-10, 10.6f}, {0, 11.0f}, {10, 11.4f}};
+    std::vector<Actor*> bots;
+    for (const Case& c : cases) {
+        bots.push_back(Bot(0, {c.x, 0, 0}));
+        Brain(bots.back())->Goto({c.x, 0, c.z});
+    }
+    Frames(2);
+    for (Actor* a : bots) EXPECT_TRUE(Brain(a)->HasDestination());
+    Walk(bots, 8.0f);
+    for (size_t i = 0; i < bots.size(); ++i) {
+        EXPECT_FALSE(Brain(bots[i])->HasDestination()) << cases[i].z;
+        EXPECT_TRUE(Brain(bots[i])->agent->hasPath()) << cases[i].z;
+        bots[i]->transform().SetPosition(bots[i]->transform().Position() + Vec3(0.3f, 0, -0.4f));
+    }
+    Frames(3);
+    for (size_t i = 0; i < bots.size(); ++i) EXPECT_FALSE(Brain(bots[i])->HasDestination()) << cases[i].z;
+}
+
 TEST_F(MovementTest, FatigueGrowsOnlyWhileSeveralEnemiesAimAtAWalker) {
     struct Case {
         bool sprinting;

@@ -47,6 +47,9 @@ public:
     bool pathPending() const { return pending_; }
     NavPathStatus pathStatus() const { return status_; }
     float remainingDistance() const;
+    // Has a path and stands at its end: within stoppingDistance, or as close as
+    // the mesh lets it come to an end by an edge (which may be a little farther).
+    bool hasArrived() const { return hasPath_ && !pending_ && arrived_; }
 
     // Stops moving but keeps the path (resumes when cleared).
     bool isStopped = false;

@@ -26,6 +26,7 @@ TEST_F(NavAgentTest, WalksAroundAWallAndArrives) {
     EXPECT_TRUE(a.hasPath());
     EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
     EXPECT_GT(a.remainingDistance(), 20.0f);
+    EXPECT_FALSE(a.hasArrived());
     float closestToWall = 1e9f;
     RunUntil(20.0f);
     for (int i = 0; i < 10; ++i) {
@@ -37,6 +38,7 @@ TEST_F(NavAgentTest, WalksAroundAWallAndArrives) {
     EXPECT_LT(math::Distance(Vec3(p.x, 0, p.z), Vec3(0, 0, 10)), 0.6f);
     EXPECT_LE(a.remainingDistance(), a.stoppingDistance);
     EXPECT_TRUE(a.hasPath()) << "the path is kept after arrival";
+    EXPECT_TRUE(a.hasArrived());
     EXPECT_LT(glm::length(a.velocity()), 0.3f);
 }
 
@@ -50,7 +52,9 @@ TEST_F(NavAgentTest, UnreachableDestinationIsPartialAndResetDropsThePath) {
     RunUntil(20.0f);
     EXPECT_NEAR(a.transform().Position().z, 29.2f, 0.4f) << "waits at the closest point";
     EXPECT_LE(a.remainingDistance(), a.radius + NavAgent::ARRIVE_DISTANCE);
+    EXPECT_TRUE(a.hasArrived()) << "the end of a partial path counts as arrival";
     a.ResetPath();
+    EXPECT_FALSE(a.hasArrived());
     EXPECT_FALSE(a.hasPath());
     EXPECT_TRUE(std::isinf(a.remainingDistance()));
 }
