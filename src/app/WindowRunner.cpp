@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "environment/SceneryCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/InputScript.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screenshot.h"
@@ -57,6 +59,17 @@ int RunWindowed(Game& game, int levelIndex) {
     const int storedQuality = settings.GetInt(QUALITY_KEY, -1);
     if (storedQuality >= 0) QualitySettings::SetQualityLevel(storedQuality);
 
+    // A script plays a person at the controls (demos, screenshots of a scene in motion).
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty()) {
+        std::string scriptError;
+        script = InputScript::Load(o.inputScript, scriptError);
+        if (!script) {
+            std::fprintf(stderr, "frontline: %s\n", scriptError.c_str());
+            return 2;
+        }
+    }
+
     const bool screenshot = !o.screenshot.empty();
     WindowSettings ws;
     ws.vsync = !screenshot && settings.GetInt(VSYNC_KEY, 1) == 1;
@@ -86,6 +99,7 @@ int RunWindowed(Game& game, int levelIndex) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const double start = Time::timeD;
+    const double unscaledStart = Time::unscaledTimeD;
     int frame = 0;
     int status = 0;
     for (;;) {
@@ -96,6 +110,7 @@ int RunWindowed(Game& game, int levelIndex) {
             screenshot ? FIXED_FRAME : std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME);
         last = now;
         if (InputEvents::Pump().quit) break;
+        if (script) script->Play(Time::unscaledTimeD - unscaledStart, frame);
         Input::BeginFrame(dt);
         const bool alt = Input::GetKey(Key::LeftAlt) || Input::GetKey(Key::RightAlt);
         if (Input::GetKeyDown(Key::F11) || (alt && Input::GetKeyDown(Key::Return)))

@@ -32,12 +32,9 @@ protected:
         OptionsUi::Invalidate();
         RenderSettings::Active().fog = false;
 
-        auto bot = std::make_unique<Prototype>();
-        Object& root = bot->Create("AiBot");
-        auto* actor = root.AddComponent<Actor>();
-        auto* brain = root.AddComponent<AiActorController>();
-        actor->controller = Ref<ActorController>(brain);
-        brain->actor = Ref<Actor>(actor);
+        auto bot = BotPrototype("AiBot");
+        Object& root = bot->Root();
+        auto* actor = root.GetComponent<Actor>();
         Object& box = bot->Create("Hitbox", &root);
         box.SetLayer(Hitbox::LAYER);
         box.transform().SetLocalPosition({0, 0.9f, 0});
@@ -46,12 +43,7 @@ protected:
         bot->Create("Eye", &root).transform().SetLocalPosition({0, 1.6f, 0});
         engine.templates.Add("AiBot", std::move(bot));
 
-        auto bullet = std::make_unique<Prototype>();
-        auto* p = bullet->Create("Bullet").AddComponent<Projectile>();
-        p->configuration.speed = 400.0f;
-        p->configuration.damage = 30.0f;
-        p->configuration.balanceDamage = 0.0f;
-        engine.templates.Add("AiBullet", std::move(bullet));
+        Bullet("AiBullet", 400.0f, 30.0f);
     }
     ~AiFixture() override {
         engine.scenes.DestroyAll();
@@ -82,6 +74,16 @@ protected:
         ASSERT_TRUE(managers);
         auto* wm = scene().CreateObject("Catalogue").AddComponent<WeaponManager>();
         wm->weapons = managers->GetComponent<WeaponManager>()->weapons;
+    }
+
+    // A projectile template: a plain bullet of this speed and damage.
+    void Bullet(const char* name, float speed, float damage) {
+        auto bullet = std::make_unique<Prototype>();
+        auto* p = bullet->Create(name).AddComponent<Projectile>();
+        p->configuration.speed = speed;
+        p->configuration.damage = damage;
+        p->configuration.balanceDamage = 0.0f;
+        engine.templates.Add(name, std::move(bullet));
     }
 
     // A gun template firing AiBullet (unless the configuration names another projectile).

@@ -130,12 +130,7 @@ TEST_F(AimingTest, LeadAimsAheadOfACrossingTargetAndAboveForTheDrop) {
     Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
     config.ammo = -1;
     Gun("Slow", config);
-    auto slow = std::make_unique<Prototype>();
-    auto* p = slow->Create("SlowBullet").AddComponent<Projectile>();
-    p->configuration.speed = 100.0f;
-    p->configuration.damage = 1.0f;
-    p->configuration.balanceDamage = 0.0f;
-    engine.templates.Add("SlowBullet", std::move(slow));
+    Bullet("SlowBullet", 100.0f, 1.0f);
     engine.templates.Get("Slow")->GetComponent<Weapon>()->configuration.projectileTemplate =
         TemplateRef{"SlowBullet"};
 

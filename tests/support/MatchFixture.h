@@ -15,17 +15,21 @@
 
 class MatchFixture : public GameTest {
 protected:
-    MatchFixture() {
-        TypeRegistry::Register<ScriptedBrain>();
-        EventLog::Capture(true);
-        // Bots: an Actor with the bot brain.
+    // A bot soldier: an Actor with the bot brain, wired to each other.
+    static std::unique_ptr<Prototype> BotPrototype(const char* name) {
         auto bot = std::make_unique<Prototype>();
-        Object& root = bot->Create("Bot");
+        Object& root = bot->Create(name);
         auto* actor = root.AddComponent<Actor>();
         auto* brain = root.AddComponent<AiActorController>();
         actor->controller = Ref<ActorController>(brain);
         brain->actor = Ref<Actor>(actor);
-        engine.templates.Add("TestBot", std::move(bot));
+        return bot;
+    }
+
+    MatchFixture() {
+        TypeRegistry::Register<ScriptedBrain>();
+        EventLog::Capture(true);
+        engine.templates.Add("TestBot", BotPrototype("Bot"));
         // Soldiers a test steers.
         auto scripted = std::make_unique<Prototype>();
         Object& sroot = scripted->Create("Scripted");
