@@ -51,17 +51,22 @@ public:
     static constexpr int CROUCH_ANIMATION_LAYER = 2;
     static constexpr int RAGDOLL_ANIMATION_LAYER = 3;
     static constexpr float SWIM_SPEED = 30.0f;
-    static constexpr float WATER_TEST_HEIGHT = 0.5f;  // m above the centre tested for water
-    static constexpr float STILL_SPEED_SQR = 0.1f;    // (m/s)², StandingStill below it
-    static constexpr float MOVING_SPEED = 0.1f;       // m/s, "moving" above it
-    static constexpr float FALLING_SPEED = 0.6f;      // m/s of a ragdoll still settling
-    static constexpr float AIM_DISTANCE = 100.0f;     // m ahead of the body for the IK aim point
-    static constexpr float AIM_SIDE_OFFSET = 55.0f;   // m to the aim's right (default of aimSideOffset)
+    static constexpr float WATER_TEST_HEIGHT = 0.5f;       // m above the centre tested for water
+    static constexpr float STANDING_CENTER_HEIGHT = 1.0f;  // m, the centre above the feet of a standing body
+    static constexpr float DEEP_WATER_PROBE_DISTANCE = 4.0f;  // m below a swimmer searched for the bottom
+    static constexpr float STILL_SPEED_SQR = 0.1f;            // (m/s)², StandingStill below it
+    static constexpr float MOVING_SPEED = 0.1f;               // m/s, "moving" above it
+    static constexpr float FALLING_SPEED = 0.6f;              // m/s of a ragdoll still settling
+    static constexpr float AIM_DISTANCE = 100.0f;             // m ahead of the body for the IK aim point
+    static constexpr float AIM_SIDE_OFFSET = 55.0f;  // m to the aim's right (default of aimSideOffset)
     static constexpr const char* key_Reward = "ResupplyAmmo_Reward";
     static constexpr const char* PLAYER_BODY_NAME = "Actor Parent";
     static constexpr int WEAPON_SLOTS = 5;
     static inline const Vec3 removePitchEuler{0, 1, 1};
     static inline const Vec3 removeY{1, 0, 1};
+    // Runs that draw nothing (headless) have nobody watching: every bot is in
+    // low-quality mode whatever the cameras would see.
+    static inline bool nobodyWatches = false;
 
     // Authored.
     Ref<ActorController> controller;
@@ -150,6 +155,9 @@ public:
     void InstantGetUp();
     float GetupProgress() const;
     void UpdateRagdollStates();
+    // A body lying in water too deep to stand in: where it stood up, the water
+    // test of a standing soldier would knock it over again.
+    bool InDeepWater();
     void UpdateGetup();
 
     // ---- seats (ActorSeat.cpp) ----

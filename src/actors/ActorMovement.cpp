@@ -91,6 +91,7 @@ void Actor::FullUpdate(float now) {
 
 bool Actor::IsLowQuality() {
     if (IsPlayer()) return false;
+    if (nobodyWatches) return true;
     // The mesh in use: the ragdoll's while fallen over, else the living one.
     SkinnedMeshRenderer* r = fallenOver ? skinnedRendererRagdoll.Get() : skinnedRenderer.Get();
     math::Bounds bounds;

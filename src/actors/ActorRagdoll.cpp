@@ -1,6 +1,7 @@
 // Actor: falling over, lying and getting up.
 #include "actors/Actor.h"
 #include "platform/animation/Animator.h"
+#include "platform/physics/Physics.h"
 #include "vehicles/WaterLevel.h"
 #include "weapons/Weapon.h"
 
@@ -26,14 +27,25 @@ void Actor::FallOver() {
     }
 }
 
+bool Actor::InDeepWater() {
+    const Vec3 center = CenterPosition();
+    if (!inWater && !WaterLevel::InWater(center)) return false;
+    RaycastHit ground;
+    const Vec3 from = center + Vec3(0, WATER_TEST_HEIGHT, 0);
+    if (!Physics::Raycast(from, math::DOWN, ground, DEEP_WATER_PROBE_DISTANCE, Layers::MASK_LEVEL))
+        return true;
+    return WaterLevel::InWater(ground.point + Vec3(0, STANDING_CENTER_HEIGHT + WATER_TEST_HEIGHT, 0));
+}
+
 void Actor::UpdateRagdollStates() {
     ActiveRaggy* r = ragdoll.Get();
     const float s = r ? math::Length(r->Velocity()) : 0.0f;
     SetAnimatorBool(ids_.falling, s > FALLING_SPEED);
     SetAnimatorBool(ids_.onBack, r && r->OnBack());
     // A body floating at the surface has `inWater` (half a metre above its
-    // centre) flickering off; its centre under water counts as in water too.
-    const bool wet = inWater || WaterLevel::InWater(CenterPosition());
+    // centre) flickering off, while one lying in a shallow ford has it on but
+    // can stand: what counts is whether the water is too deep to stand in.
+    const bool wet = InDeepWater();
     SetAnimatorBool(ids_.swim, wet);
     // Lying at least fallAction, then near rest out of water for stopFallAction.
     if (s > FALLING_SPEED || !fallAction.TrueDone() || (r && !r->IsRagdoll()) || wet) {

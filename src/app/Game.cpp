@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
@@ -33,6 +34,7 @@ bool Game::Boot(std::string& error) {
                         ? 1
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
+    Actor::nobodyWatches = options_.headless || options_.benchmark;  // nothing is drawn
 
     ApplyMatchOptions();
     return true;

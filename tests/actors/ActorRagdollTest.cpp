@@ -153,6 +153,19 @@ TEST_F(ActorRagdollTest, WaterKnocksOverAndTheLivingSwim) {
     EXPECT_GT(a->Position().y, 0.6f) << "held up off the bottom";
 }
 
+TEST_F(ActorRagdollTest, ABodyDownInAFordGetsUpWhereItCouldStand) {
+    // Knee-deep water covers a lying body but not a standing one's water test.
+    Actor* a = AddBody(0, {0, 0, 0});
+    Frames(5);
+    WaterLevel::height = 0.8f;
+    a->FallOver();
+    RunUntil(Time::time + 10.0f);
+    EXPECT_FALSE(a->fallenOver) << "got up in the ford";
+    EXPECT_FALSE(a->inWater);
+    Frames(30);
+    EXPECT_FALSE(a->fallenOver) << "and stays up";
+}
+
 TEST_F(ActorRagdollTest, TheDeadFloatButDoNotSwim) {
     Actor* a = AddBody(0, {0, 0, 0});
     Frames(5);
