@@ -919,8 +919,15 @@ void PhysicsWorld::FixedStep() {
     // 1. Sync.
     Sync(true);
     dynamics_->setGravity(ToBt(LayerMatrix::Gravity()));
-    for (auto& j : joints_)
-        if (j->constraint) ApplyDrives(*j);
+    for (auto& j : joints_) {
+        if (!j->constraint) continue;
+        // A joint between bodies that nothing moves (kinematic, or the world)
+        // does nothing; the solver skips it, as it would cost a ragdoll's worth
+        // of rows for every living soldier.
+        const bool inert = j->own->kinematic && (!j->connected || j->connected->kinematic);
+        j->constraint->setEnabled(!inert);
+        if (!inert) ApplyDrives(*j);
+    }
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
         btRigidBody& body = *b.body;
