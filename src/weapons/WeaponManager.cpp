@@ -2,7 +2,9 @@
 
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "weapons/WeaponIcons.h"
 
 void WeaponManager::WeaponEntry::DeclareFields(FieldTable<WeaponEntry>& f) {
     f.Add("name", &WeaponEntry::name)
@@ -16,6 +18,10 @@ void WeaponManager::DeclareFields(FieldTable<WeaponManager>& f) {
     f.Add("weapons", &WeaponManager::weapons)
         .Add("keyTableA", &WeaponManager::keyTableA)
         .Add("keyTableB", &WeaponManager::keyTableB);
+}
+
+void WeaponManager::Start() {
+    if (Scene* scene = GetScene()) WeaponIcons::RenderMissing(*scene, weapons);
 }
 
 void WeaponManager::Awake() {

@@ -48,6 +48,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override {
         if (instance == this) instance = nullptr;

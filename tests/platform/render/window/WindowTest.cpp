@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "TestEngine.h"
 #include "app/Game.h"
 #include "app/WindowRunner.h"
+#include "match/GameTypes.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -17,6 +20,7 @@
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Overlay.h"
+#include "weapons/WeaponIcons.h"
 
 namespace {
 struct Picture {
@@ -152,6 +156,41 @@ TEST_F(WindowTest, CameraRendersOnceIntoARenderTexture) {
     EXPECT_LT(centre[1], 30);
     auto corner = At(pixels, 64, 1, 1);
     EXPECT_LT(corner[0] + corner[1] + corner[2], 10) << "cleared to black around it";
+}
+
+TEST_F(WindowTest, WeaponIconsShowEachModelFittedOnAClearBackground) {
+    RegisterAllTypes();
+    std::string error;
+    ASSERT_TRUE(ContentLoader::Install(engine, error)) << error;
+    const Object* managers = engine.templates.Get(TemplateRef{"_Managers"});
+    ASSERT_TRUE(managers);
+    const std::vector<WeaponManager::WeaponEntry> entries = managers->GetComponent<WeaponManager>()->weapons;
+    std::set<std::string> images;
+    for (const auto& e : entries) images.insert(e.image);
+    WeaponIcons::Reset();
+    EXPECT_EQ(WeaponIcons::RenderMissing(scene(), entries), static_cast<int>(images.size()));
+    EXPECT_EQ(WeaponIcons::RenderMissing(scene(), entries), 0) << "each is drawn once";
+    EXPECT_EQ(scene().Find("WeaponIconCamera"), nullptr) << "the stage is cleared away";
+    for (const auto& e : entries) {
+        const TextureData* t = TextureLibrary::Find(e.image);
+        ASSERT_TRUE(t) << e.image;
+        ASSERT_EQ(t->width, WeaponIcons::WIDTH);
+        ASSERT_EQ(t->height, WeaponIcons::HEIGHT);
+        int minX = t->width, maxX = -1, minY = t->height, maxY = -1;
+        for (int y = 0; y < t->height; ++y)
+            for (int x = 0; x < t->width; ++x)
+                if (t->rgba[(size_t(y) * t->width + x) * 4 + 3] > 128) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        ASSERT_GE(maxX, 0) << e.image << " is empty";
+        EXPECT_GT(minX, 0) << e.image << ": the margin keeps the model off the edges";
+        EXPECT_LT(maxX, t->width - 1) << e.image;
+        // Fitted: the model spans most of the picture one way or the other
+        // (its box is fitted, so a round model fills a little less).
+        const float w = float(maxX - minX + 1) / t->width, h = float(maxY - minY + 1) / t->height;
+        EXPECT_GT(std::max(w, h), 0.6f) << e.image << " " << w << " x " << h;
+    }
 }
 
 TEST_F(WindowTest, ScreenTintLastsOneFrameAndTheOverlayDrawsOnTop) {
