@@ -6,10 +6,10 @@
 #include <set>
 
 #include "TestEngine.h"
-#include "match/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "environment/SceneryCamera.h"
 #include "match/CapturePoint.h"
+#include "match/GameTypes.h"
 #include "match/LevelBounds.h"
 #include "match/SpawnPoint.h"
 #include "platform/content/AssetPaths.h"
@@ -149,6 +149,28 @@ TEST_P(LevelTest, EveryPointReachesEveryOther) {
             EXPECT_LT(math::Distance(path.corners.back(), b->transform().Position()), 2.0f)
                 << a->object().name << " -> " << b->object().name;
         }
+}
+
+// Fords (level areas under the water line) are where soldiers wade across a
+// river: the way over one goes straight through it, not round by a bridge.
+TEST_P(LevelTest, FordsAreWalkedStraightAcross) {
+    ASSERT_TRUE(engine.scenes.LoadSceneNow(engine.scenes.BuildIndexOf(GetParam())));
+    Frames(2);
+    Terrain* terrain = scene().FindObjectOfType<Terrain>();
+    ASSERT_TRUE(terrain);
+    for (const Terrain::Flat& f : terrain->flats) {
+        if (!terrain->hasWater || f.height >= terrain->waterHeight) continue;
+        for (const Vec2 d : {Vec2(0, 1), Vec2(1, 0)}) {
+            // Across the river, whichever way it runs there: try both axes.
+            const Vec2 a = f.center - d * 30.0f, b = f.center + d * 30.0f;
+            const Vec3 from(a.x, terrain->HeightAt(a.x, a.y), a.y), to(b.x, terrain->HeightAt(b.x, b.y), b.y);
+            if (from.y < terrain->waterHeight || to.y < terrain->waterHeight) continue;  // along the river
+            NavPath path;
+            ASSERT_TRUE(NavMesh::CalculatePath(from, to, path)) << f.center.x << ", " << f.center.y;
+            EXPECT_EQ(path.status, NavPathStatus::Complete) << f.center.x << ", " << f.center.y;
+            EXPECT_LT(path.Length(), 80.0f) << "the ford at " << f.center.x << ", " << f.center.y;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Battle, LevelTest, ::testing::Values("valley", "town"));
