@@ -5,11 +5,12 @@
 #include "match/ActorManager.h"
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
-void RegisterAllTypes() { RegisterGameTypes(); }
+void RegisterAllTypes() { RegisterGameTypes(); RegisterAnimationTypes(); }
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 

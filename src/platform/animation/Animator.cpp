@@ -45,9 +45,6 @@ struct LookAt {
     float weight = 0, body = 0, head = 1, eyes = 0, clamp = 0.5f;
 };
 
-struct PendingEvent {
-    const AnimationEvent* event;
-};
 }  // namespace
 
 struct Animator::Runtime {
