@@ -5,8 +5,10 @@
 // facing the root's +z), with each bone's axes in the rig's bone frame (x
 // down the body, y right, z forward; see AnimationRig). Sockets are added as
 // children of their bones:
-//   "WeaponGrip" under "RightHand": the rifle's pistol grip in the aim pose,
-//   axes along the weapon (z toward the muzzle, y up, x right).
+//   "WeaponGrip" under "RightHand": the rifle's pistol grip. A child of it
+//   at local rotation (0, 0, -90) degrees (how a bot's third-person weapon
+//   model is mounted) lies along the rifle the hands hold: z toward the
+//   muzzle, y up, x right; the socket itself is rolled a quarter turn from that.
 // An Animator builds this itself when created over a root without bones; the
 // ragdoll builds its physical copy with the same call, so both skeletons list
 // their nodes in the same order.

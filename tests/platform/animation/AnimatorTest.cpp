@@ -11,6 +11,7 @@ using fixtures::AngleZ;
 
 namespace {
 using P = AnimatorParameterType;
+using C = AnimatorCondition;
 
 // Counts calls of its "Ping" operation (clip events call it by name).
 class Pinger : public Component {
@@ -45,8 +46,8 @@ protected:
         int l = c->AddLayer("Base");
         idle = c->AddState(l, "Idle", &c->AddClip(fixtures::Hold("idle", 0)));
         raised = c->AddState(l, "Raised", &c->AddClip(fixtures::Hold("raised", 90)));
-        c->AddTransition(l, idle, raised, {If("raise")}, 0.2f);
-        c->AddTransition(l, raised, idle, {IfNot("raise")}, 0.2f);
+        c->AddTransition(l, idle, raised, {C::If("raise")}, 0.2f);
+        c->AddTransition(l, raised, idle, {C::IfNot("raise")}, 0.2f);
         return c;
     }
 
@@ -175,10 +176,10 @@ TEST_F(AnimatorTest, TriggerWaitsForATransitionAndIsUsedByEveryLayerAtOnce) {
         int go = c->AddState(l, "Go", &c->AddClip(fixtures::Hold(std::string(layer) + "go", 45)));
         // The base layer only takes the trigger once "open" is set.
         if (std::string(layer) == "Base")
-            c->AddTransition(l, rest, go, {If("open"), If("go")}, 0.0f);
+            c->AddTransition(l, rest, go, {C::If("open"), C::If("go")}, 0.0f);
         else
-            c->AddTransition(l, rest, go, {If("go")}, 0.0f);
-        c->AddTransition(l, go, rest, {If("go")}, 0.0f);
+            c->AddTransition(l, rest, go, {C::If("go")}, 0.0f);
+        c->AddTransition(l, go, rest, {C::If("go")}, 0.0f);
     }
     Animator& a = Make(fixtures::Register(std::move(c)));
 
@@ -204,7 +205,7 @@ TEST_F(AnimatorTest, TriggerWaitsForATransitionAndIsUsedByEveryLayerAtOnce) {
     int l = c2->AddLayer("Base");
     int rest = c2->AddState(l, "Rest", &c2->AddClip(fixtures::Hold("r", 0)));
     int go = c2->AddState(l, "Go", &c2->AddClip(fixtures::Hold("g", 45)));
-    c2->AddTransition(l, rest, go, {If("open"), If("go")}, 0.0f);
+    c2->AddTransition(l, rest, go, {C::If("open"), C::If("go")}, 0.0f);
     Animator& b = Make(fixtures::Register(std::move(c2)));
     b.SetTrigger("go");
     Frames(5);
@@ -245,8 +246,8 @@ TEST_F(AnimatorTest, AnyStateTransitionInterruptsACrossFadeWithoutAJump) {
     int idle = c->AddState(l, "Idle", &c->AddClip(fixtures::Hold("idle", 0)));
     int raised = c->AddState(l, "Raised", &c->AddClip(fixtures::Hold("raised", 90)));
     int duck = c->AddState(l, "Duck", &c->AddClip(fixtures::Hold("duck", -90)));
-    c->AddTransition(l, idle, raised, {If("raise")}, 1.0f);
-    c->AddTransition(l, -1, duck, {If("duck")}, 0.5f);
+    c->AddTransition(l, idle, raised, {C::If("raise")}, 1.0f);
+    c->AddTransition(l, -1, duck, {C::If("duck")}, 0.5f);
     Animator& a = Make(fixtures::Register(std::move(c)));
 
     a.SetBool("raise", true);

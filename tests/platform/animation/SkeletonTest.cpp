@@ -147,3 +147,22 @@ TEST_F(SkeletonTest, DisabledAnimatorKeepsItsLastPose) {
     EXPECT_EQ(a.GetCurrentStateInfo(SoldierAnimations::AIM_LAYER).name, "Hail")
         << "state kept while disabled";
 }
+
+TEST_F(SkeletonTest, WeaponGripHoldsTheRifleAheadWhenAiming) {
+    Object& o = scene().CreateObject("soldier");
+    o.transform().SetRotation(math::Euler(0, 30, 0));
+    Animator& a = Soldier(o);
+    Transform* grip = a.GetBoneTransform(B::RightHand)->Find(HumanoidSkeleton::WEAPON_GRIP);
+    ASSERT_NE(grip, nullptr);
+    Object& model = scene().CreateObject("rifle", &grip->object());
+    model.transform().SetLocalEulerAngles({0, 0, -90});
+    Frames(10);
+    const Transform& rifle = model.transform();
+    EXPECT_LT(math::Angle(rifle.Forward(), o.transform().Forward()), 8.0f) << "muzzle ahead";
+    EXPECT_LT(math::Angle(rifle.Up(), math::UP), 15.0f) << "upright";
+    // The grip is in the right hand, at shoulder height in front of the chest.
+    Vec3 local = o.transform().InverseTransformPoint(rifle.Position());
+    EXPECT_GT(local.x, 0.0f);
+    EXPECT_NEAR(local.y, 1.38f, 0.08f);
+    EXPECT_GT(local.z, 0.05f);
+}
