@@ -32,7 +32,7 @@ AnimationClip AnimationClip::Bake(std::string name, const AnimationRig& rig, flo
             break;
         }
         builder.Reset();
-        pose(k / clip.frameRate_, builder);
+        if (pose) pose(k / clip.frameRate_, builder);
         const Pose& p = builder.Result();
         for (int b = 0; b < bones; ++b) {
             clip.tracks_[b].rotations[k] = p.rotations[b];

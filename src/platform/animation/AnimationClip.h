@@ -25,7 +25,7 @@ public:
 
     using PoseFunction = std::function<void(float time, PoseBuilder& pose)>;
 
-    // Samples `pose` at DEFAULT_FRAME_RATE over `duration` seconds. A looping
+    // Samples `pose` (none: the bind pose) at `frameRate` over `duration` seconds. A looping
     // clip's last key repeats its first, so the loop has no seam.
     static AnimationClip Bake(std::string name, const AnimationRig& rig, float duration, bool loop,
                               const PoseFunction& pose, float frameRate = DEFAULT_FRAME_RATE);

@@ -45,9 +45,6 @@ struct LookAt {
     float weight = 0, body = 0, head = 1, eyes = 0, clamp = 0.5f;
 };
 
-struct PendingEvent {
-    const AnimationEvent* event;
-};
 }  // namespace
 
 struct Animator::Runtime {
@@ -451,9 +448,8 @@ bool Holds(const AnimatorCondition& c, const std::vector<float>& values) {
 // passes exit + k once per loop, within (prev, now].
 bool PassedExitTime(float prev, float now, float exit, bool loop) {
     if (!loop || exit >= 1.0f) return now >= exit;
-    if (now <= prev) return false;
-    float k = std::floor(prev - exit);
-    return now >= exit + k + 1.0f || (prev < exit + k && now >= exit + k);
+    // The first exit + k after prev.
+    return now > prev && now >= exit + std::floor(prev - exit) + 1.0f;
 }
 
 void TreeWeights(const AnimatorState& s, const std::vector<float>& values, std::vector<float>& weights,
@@ -505,152 +501,168 @@ void Animator::Tick(float deltaTime) {
     const AnimatorController& c = *rt.controller;
     const float dt = std::max(0.0f, deltaTime * speed);
 
-    // 1. State machines.
+    // 1. State machines, then the triggers they used, then clip events.
     rt.events.clear();
-    for (int l = 0; l < c.LayerCount(); ++l) {
-        const AnimatorLayer& layer = c.Layer(l);
-        LayerRun& run = rt.layers[l];
-        const AnimatorState& cur = layer.states[run.state];
-
-        float prev = run.time;
-        if (!run.fromSnapshot) {
-            run.stateRate = Rate(cur, rt.values, run.stateWeights);
-            run.time += dt * run.stateRate;
-            if (dt > 0.0f) {
-                CollectEvents(cur, run.stateWeights, prev, run.time, run.fresh, rt.events);
-                run.fresh = false;
-            }
-        }
-        bool justArrived = false;
-        if (run.next >= 0) {
-            const AnimatorState& nxt = layer.states[run.next];
-            float prevNext = run.nextTime;
-            run.nextRate = Rate(nxt, rt.values, run.nextWeights);
-            run.nextTime += dt * run.nextRate;
-            if (dt > 0.0f) {
-                CollectEvents(nxt, run.nextWeights, prevNext, run.nextTime, run.nextFresh, rt.events);
-                run.nextFresh = false;
-            }
-            run.elapsed += dt;
-            if (run.elapsed >= run.duration) {
-                run.state = run.next;
-                run.time = run.nextTime;
-                run.fresh = false;
-                run.stateWeights.swap(run.nextWeights);
-                run.next = -1;
-                run.fromSnapshot = false;
-                justArrived = true;
-            }
-        }
-
-        // Any-state transitions first, then the current state's own (not in the
-        // update that finished a cross-fade: its exit times start counting next update).
-        const AnimatorState& showing = layer.states[run.state];
-        auto tryFire = [&](int index) {
-            const AnimatorTransition& t = layer.transitions[index];
-            int target = run.next >= 0 ? run.next : run.state;
-            if (t.to == target && !t.canTransitionToSelf) return false;
-            for (const AnimatorCondition& cond : t.conditions)
-                if (!Holds(cond, rt.values)) return false;
-            if (t.hasExitTime &&
-                (run.fromSnapshot || !PassedExitTime(prev, run.time, t.exitTime, StateLoops(showing))))
-                return false;
-            for (const AnimatorCondition& cond : t.conditions)
-                if (c.Parameter(cond.index).type == AnimatorParameterType::Trigger)
-                    rt.usedTriggers[cond.index] = 1;
-            StartTransition(run, t.to, t.duration, t.offset);
-            float playback;
-            if (run.next >= 0)
-                TreeWeights(layer.states[run.next], rt.values, run.nextWeights, playback);
-            else
-                TreeWeights(layer.states[run.state], rt.values, run.stateWeights, playback);
-            return true;
-        };
-        bool fired = false;
-        for (int index : layer.anyStateTransitions)
-            if ((fired = tryFire(index))) break;
-        if (!fired && run.next < 0 && !justArrived)
-            for (int index : showing.transitions)
-                if (tryFire(index)) break;
-    }
+    for (int l = 0; l < c.LayerCount(); ++l) StepLayer(l, dt);
     for (size_t i = 0; i < rt.usedTriggers.size(); ++i)
         if (rt.usedTriggers[i]) {
             rt.values[i] = 0.0f;
             rt.usedTriggers[i] = 0;
         }
-
-    // Clip events call operations on this object's components by name.
-    if (!rt.events.empty()) {
-        Ref<Animator> self(this);
-        std::vector<const AnimationEvent*> events;
-        events.swap(rt.events);
-        for (const AnimationEvent* e : events) {
-            bool handled = false;
-            for (size_t i = 0; i < object().Components().size(); ++i) {
-                Component* comp = object().Components()[i].get();
-                if (const auto* op = comp->Type().FindOperation(e->operation)) {
-                    op->call(comp);
-                    handled = true;
-                    if (!self) return;
-                }
-            }
-            if (!handled) Warn("event operation", e->operation);
-        }
-        if (!IsActiveAndEnabled()) return;
-    }
+    if (!rt.events.empty() && !FireEvents()) return;
     if (culled) return;
 
-    // 2. Pose.
+    // 2. Pose: the base layer, then each override layer over it.
+    for (int l = 0; l < c.LayerCount(); ++l) EvaluateLayer(l);
+    // 3. IK.
+    if (!RunIkPasses()) return;
+    // 4. Write.
     const AnimationRig& rig = *rt.rig;
-    const int bones = rig.BoneCount();
-    for (int l = 0; l < c.LayerCount(); ++l) {
-        const AnimatorLayer& layer = c.Layer(l);
-        LayerRun& run = rt.layers[l];
-        if (l > 0 && run.weight <= 0.0f) {
-            run.coverage = 0.0f;
-            continue;
+    for (int b = 0; b < rig.BoneCount(); ++b)
+        if (Object* o = rt.boneObjects[b].Get())
+            o->transform().SetLocalPositionAndRotation(rig.ToLocalPosition(b, rt.pose.positions[b]),
+                                                       rig.ToLocalRotation(b, rt.pose.rotations[b]));
+    ++rt.poseUpdates;
+}
+
+void Animator::StepLayer(int l, float dt) {
+    Runtime& rt = *rt_;
+    const AnimatorController& c = *rt.controller;
+    const AnimatorLayer& layer = c.Layer(l);
+    LayerRun& run = rt.layers[l];
+
+    // Times move on (a frozen cross-fade source stays put).
+    const float prev = run.time;
+    if (!run.fromSnapshot) {
+        const AnimatorState& cur = layer.states[run.state];
+        run.stateRate = Rate(cur, rt.values, run.stateWeights);
+        run.time += dt * run.stateRate;
+        if (dt > 0.0f) {
+            CollectEvents(cur, run.stateWeights, prev, run.time, run.fresh, rt.events);
+            run.fresh = false;
         }
-        rt.acc.Reset(bones, &layer.mask);
-        auto addState = [&](int index, float time, const std::vector<float>& weights, float w) {
-            const AnimatorState& s = layer.states[index];
-            if (s.clip) {
-                s.clip->Accumulate(time * s.clip->Duration(), w, rt.acc);
-            } else if (s.tree) {
-                const auto& children = s.tree->Children();
-                for (size_t i = 0; i < children.size() && i < weights.size(); ++i)
-                    if (weights[i] > 0.0f)
-                        children[i].clip->Accumulate(time * children[i].clip->Duration(), w * weights[i],
-                                                     rt.acc);
-            }
-        };
-        if (run.next < 0) {
-            addState(run.state, run.time, run.stateWeights, 1.0f);
-        } else {
-            float t = math::Clamp01(run.duration > 0.0f ? run.elapsed / run.duration : 1.0f);
-            if (run.fromSnapshot) {
-                if (run.snapshotCoverage > 0.0f)
-                    rt.acc.AddPose(run.snapshot, (1.0f - t) * run.snapshotCoverage);
-            } else {
-                addState(run.state, run.time, run.stateWeights, 1.0f - t);
-            }
-            addState(run.next, run.nextTime, run.nextWeights, t);
+    }
+    bool justArrived = false;
+    if (run.next >= 0) {
+        const AnimatorState& nxt = layer.states[run.next];
+        float prevNext = run.nextTime;
+        run.nextRate = Rate(nxt, rt.values, run.nextWeights);
+        run.nextTime += dt * run.nextRate;
+        if (dt > 0.0f) {
+            CollectEvents(nxt, run.nextWeights, prevNext, run.nextTime, run.nextFresh, rt.events);
+            run.nextFresh = false;
         }
-        run.coverage = math::Clamp01(rt.acc.Total());
-        rt.acc.Resolve(run.pose);
-        if (l == 0) {
-            if (run.coverage >= 0.9999f) {
-                rt.pose.rotations = run.pose.rotations;
-                rt.pose.positions = run.pose.positions;
-            } else {
-                rt.pose.SetBind(rig);
-                BlendPose(rt.pose, run.pose, run.coverage, nullptr);
-            }
-        } else {
-            BlendPose(rt.pose, run.pose, run.weight * run.coverage, &layer.mask);
+        run.elapsed += dt;
+        if (run.elapsed >= run.duration) {
+            run.state = run.next;
+            run.time = run.nextTime;
+            run.fresh = false;
+            run.stateWeights.swap(run.nextWeights);
+            run.next = -1;
+            run.fromSnapshot = false;
+            justArrived = true;
         }
     }
 
-    // 3. IK.
+    // Any-state transitions first, then the current state's own (not in the
+    // update that finished a cross-fade: its exit times count from the next).
+    const AnimatorState& showing = layer.states[run.state];
+    auto tryFire = [&](int index) {
+        const AnimatorTransition& t = layer.transitions[index];
+        int target = run.next >= 0 ? run.next : run.state;
+        if (t.to == target && !t.canTransitionToSelf) return false;
+        for (const AnimatorCondition& cond : t.conditions)
+            if (!Holds(cond, rt.values)) return false;
+        if (t.hasExitTime &&
+            (run.fromSnapshot || !PassedExitTime(prev, run.time, t.exitTime, StateLoops(showing))))
+            return false;
+        for (const AnimatorCondition& cond : t.conditions)
+            if (c.Parameter(cond.index).type == AnimatorParameterType::Trigger)
+                rt.usedTriggers[cond.index] = 1;
+        StartTransition(run, t.to, t.duration, t.offset);
+        float playback;
+        if (run.next >= 0)
+            TreeWeights(layer.states[run.next], rt.values, run.nextWeights, playback);
+        else
+            TreeWeights(layer.states[run.state], rt.values, run.stateWeights, playback);
+        return true;
+    };
+    for (int index : layer.anyStateTransitions)
+        if (tryFire(index)) return;
+    if (run.next < 0 && !justArrived)
+        for (int index : showing.transitions)
+            if (tryFire(index)) return;
+}
+
+bool Animator::FireEvents() {
+    Runtime& rt = *rt_;
+    Ref<Animator> self(this);
+    std::vector<const AnimationEvent*> events;
+    events.swap(rt.events);
+    for (const AnimationEvent* e : events) {
+        bool handled = false;
+        for (size_t i = 0; i < object().Components().size(); ++i) {
+            Component* comp = object().Components()[i].get();
+            if (const auto* op = comp->Type().FindOperation(e->operation)) {
+                op->call(comp);
+                handled = true;
+                if (!self) return false;
+            }
+        }
+        if (!handled) Warn("event operation", e->operation);
+    }
+    return IsActiveAndEnabled();
+}
+
+void Animator::EvaluateLayer(int l) {
+    Runtime& rt = *rt_;
+    const AnimatorLayer& layer = rt.controller->Layer(l);
+    const AnimationRig& rig = *rt.rig;
+    LayerRun& run = rt.layers[l];
+    if (l > 0 && run.weight <= 0.0f) {
+        run.coverage = 0.0f;
+        return;
+    }
+    rt.acc.Reset(rig.BoneCount(), &layer.mask);
+    auto addState = [&](int index, float time, const std::vector<float>& weights, float w) {
+        const AnimatorState& s = layer.states[index];
+        if (s.clip) {
+            s.clip->Accumulate(time * s.clip->Duration(), w, rt.acc);
+        } else if (s.tree) {
+            const auto& children = s.tree->Children();
+            for (size_t i = 0; i < children.size() && i < weights.size(); ++i)
+                if (weights[i] > 0.0f)
+                    children[i].clip->Accumulate(time * children[i].clip->Duration(), w * weights[i], rt.acc);
+        }
+    };
+    if (run.next < 0) {
+        addState(run.state, run.time, run.stateWeights, 1.0f);
+    } else {
+        float t = math::Clamp01(run.duration > 0.0f ? run.elapsed / run.duration : 1.0f);
+        if (run.fromSnapshot) {
+            if (run.snapshotCoverage > 0.0f) rt.acc.AddPose(run.snapshot, (1.0f - t) * run.snapshotCoverage);
+        } else {
+            addState(run.state, run.time, run.stateWeights, 1.0f - t);
+        }
+        addState(run.next, run.nextTime, run.nextWeights, t);
+    }
+    // Empty states cover less than all of it; what they leave shows the layers below.
+    run.coverage = math::Clamp01(rt.acc.Total());
+    rt.acc.Resolve(run.pose);
+    if (l > 0) {
+        BlendPose(rt.pose, run.pose, run.weight * run.coverage, &layer.mask);
+    } else if (run.coverage >= 0.9999f) {
+        rt.pose.rotations = run.pose.rotations;
+        rt.pose.positions = run.pose.positions;
+    } else {
+        rt.pose.SetBind(rig);
+        BlendPose(rt.pose, run.pose, run.coverage, nullptr);
+    }
+}
+
+bool Animator::RunIkPasses() {
+    Runtime& rt = *rt_;
+    const AnimatorController& c = *rt.controller;
     Ref<Animator> self(this);
     for (int l = 0; l < c.LayerCount(); ++l) {
         if (!c.Layer(l).ikPass) continue;
@@ -658,17 +670,11 @@ void Animator::Tick(float deltaTime) {
         for (size_t i = 0; i < object().Components().size(); ++i)
             if (auto* pass = dynamic_cast<AnimatorIkPass*>(object().Components()[i].get())) {
                 pass->OnAnimatorIK(*this, l);
-                if (!self) return;
+                if (!self) return false;
             }
         ApplyLookAt();
     }
-
-    // 4. Write.
-    for (int b = 0; b < bones; ++b)
-        if (Object* o = rt.boneObjects[b].Get())
-            o->transform().SetLocalPositionAndRotation(rig.ToLocalPosition(b, rt.pose.positions[b]),
-                                                       rig.ToLocalRotation(b, rt.pose.rotations[b]));
-    ++rt.poseUpdates;
+    return true;
 }
 
 // ---- look-at -----------------------------------------------------------------

@@ -132,6 +132,11 @@ private:
     struct Runtime;
     Runtime& Rt() const;
     void Warn(std::string_view kind, std::string_view name) const;
+    // Steps of Tick: see the list at the top of this file.
+    void StepLayer(int layer, float dt);
+    bool FireEvents();  // false when the animator went away or off
+    void EvaluateLayer(int layer);
+    bool RunIkPasses();  // false when the animator went away
     void ApplyLookAt();
     int ParameterOfType(std::string_view name, int typeMask) const;
 

@@ -41,6 +41,20 @@ struct AnimatorCondition {
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
     int index = -1;  // resolved parameter index
+
+    // Shorthands for building controllers.
+    static AnimatorCondition If(std::string p) { return {std::move(p), ConditionMode::If, 0}; }
+    static AnimatorCondition IfNot(std::string p) { return {std::move(p), ConditionMode::IfNot, 0}; }
+    static AnimatorCondition Greater(std::string p, float v) {
+        return {std::move(p), ConditionMode::Greater, v};
+    }
+    static AnimatorCondition Less(std::string p, float v) { return {std::move(p), ConditionMode::Less, v}; }
+    static AnimatorCondition Equals(std::string p, int v) {
+        return {std::move(p), ConditionMode::Equals, static_cast<float>(v)};
+    }
+    static AnimatorCondition NotEqual(std::string p, int v) {
+        return {std::move(p), ConditionMode::NotEqual, static_cast<float>(v)};
+    }
 };
 
 struct AnimatorTransition {
@@ -126,23 +140,3 @@ private:
     std::vector<std::unique_ptr<BlendTree>> trees_;
     bool finished_ = false;
 };
-
-// Condition shorthands for building controllers.
-inline AnimatorCondition If(std::string parameter) {
-    return {std::move(parameter), ConditionMode::If, 0};
-}
-inline AnimatorCondition IfNot(std::string parameter) {
-    return {std::move(parameter), ConditionMode::IfNot, 0};
-}
-inline AnimatorCondition Greater(std::string parameter, float v) {
-    return {std::move(parameter), ConditionMode::Greater, v};
-}
-inline AnimatorCondition Less(std::string parameter, float v) {
-    return {std::move(parameter), ConditionMode::Less, v};
-}
-inline AnimatorCondition Equals(std::string parameter, int v) {
-    return {std::move(parameter), ConditionMode::Equals, static_cast<float>(v)};
-}
-inline AnimatorCondition NotEqual(std::string parameter, int v) {
-    return {std::move(parameter), ConditionMode::NotEqual, static_cast<float>(v)};
-}

@@ -18,9 +18,10 @@ struct SkinnedMeshData {
     static constexpr int MAX_INFLUENCES = 4;
 
     std::vector<Vec3> positions;
-    std::vector<Vec3> normals;                                     // unit
-    std::vector<Vec4> colors;                                      // rgba 0..1
-    std::vector<float> teamTint;                                   // 0..1
+    std::vector<Vec3> normals;    // unit
+    std::vector<Vec4> colors;     // rgba 0..1
+    std::vector<Vec2> uvs;        // texture coordinates; empty without a texture
+    std::vector<float> teamTint;  // 0..1
     std::vector<std::array<uint8_t, MAX_INFLUENCES>> boneIndices;  // into bindPoses / boneNames
     std::vector<Vec4> boneWeights;  // sum to 1; unused influences have weight 0
     std::vector<uint32_t> indices;  // three per triangle

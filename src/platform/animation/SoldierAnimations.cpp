@@ -9,6 +9,7 @@ namespace {
 using B = HumanBone;
 using S = SoldierAnimations;
 using P = AnimatorParameterType;
+using C = AnimatorCondition;
 
 BoneMask Mask(std::initializer_list<std::pair<B, uint8_t>> bones) {
     BoneMask mask(HUMAN_BONE_COUNT, 0);
@@ -53,7 +54,7 @@ void Exit(AnimatorController& c, int layer, int from, int to, float exitTime, fl
 
 // An any-state transition on a trigger that may restart the state it leads to.
 void OnTrigger(AnimatorController& c, int layer, const char* trigger, int to, float duration) {
-    int t = c.AddTransition(layer, -1, to, {If(trigger)}, duration);
+    int t = c.AddTransition(layer, -1, to, {C::If(trigger)}, duration);
     c.Transition(layer, t).canTransitionToSelf = true;
 }
 
@@ -69,15 +70,15 @@ void BuildBase(AnimatorController& c) {
     c.SetDefaultState(l, locomotion);
 
     OnTrigger(c, l, S::RESET, locomotion, 0.0f);
-    c.AddTransition(l, -1, death, {If(S::DEAD)}, 0.15f);
-    c.AddTransition(l, -1, chair, {If(S::SEATED), Equals(S::SEATED_TYPE, 0)}, 0.3f);
-    c.AddTransition(l, -1, quad, {If(S::SEATED), Equals(S::SEATED_TYPE, 1)}, 0.3f);
-    c.AddTransition(l, death, locomotion, {IfNot(S::DEAD)}, 0.0f);
-    c.AddTransition(l, chair, locomotion, {IfNot(S::SEATED)}, 0.3f);
-    c.AddTransition(l, quad, locomotion, {IfNot(S::SEATED)}, 0.3f);
-    c.AddTransition(l, locomotion, sprint, {If(S::SPRINTING), If(S::MOVING)}, 0.25f);
-    c.AddTransition(l, sprint, locomotion, {IfNot(S::SPRINTING)}, 0.25f);
-    c.AddTransition(l, sprint, locomotion, {IfNot(S::MOVING)}, 0.25f);
+    c.AddTransition(l, -1, death, {C::If(S::DEAD)}, 0.15f);
+    c.AddTransition(l, -1, chair, {C::If(S::SEATED), C::Equals(S::SEATED_TYPE, 0)}, 0.3f);
+    c.AddTransition(l, -1, quad, {C::If(S::SEATED), C::Equals(S::SEATED_TYPE, 1)}, 0.3f);
+    c.AddTransition(l, death, locomotion, {C::IfNot(S::DEAD)}, 0.0f);
+    c.AddTransition(l, chair, locomotion, {C::IfNot(S::SEATED)}, 0.3f);
+    c.AddTransition(l, quad, locomotion, {C::IfNot(S::SEATED)}, 0.3f);
+    c.AddTransition(l, locomotion, sprint, {C::If(S::SPRINTING), C::If(S::MOVING)}, 0.25f);
+    c.AddTransition(l, sprint, locomotion, {C::IfNot(S::SPRINTING)}, 0.25f);
+    c.AddTransition(l, sprint, locomotion, {C::IfNot(S::MOVING)}, 0.25f);
 }
 
 void BuildAim(AnimatorController& c) {
@@ -120,9 +121,9 @@ void BuildAim(AnimatorController& c) {
         Exit(c, l, state, aim, 0.95f, 0.15f);
     }
     Exit(c, l, hurt, aim, 0.95f, 0.1f);
-    c.AddTransition(l, aim, carry, {If(S::SPRINTING), If(S::MOVING)}, 0.2f);
-    c.AddTransition(l, carry, aim, {IfNot(S::SPRINTING)}, 0.25f);
-    c.AddTransition(l, carry, aim, {IfNot(S::MOVING)}, 0.25f);
+    c.AddTransition(l, aim, carry, {C::If(S::SPRINTING), C::If(S::MOVING)}, 0.2f);
+    c.AddTransition(l, carry, aim, {C::IfNot(S::SPRINTING)}, 0.25f);
+    c.AddTransition(l, carry, aim, {C::IfNot(S::MOVING)}, 0.25f);
 }
 
 void BuildCrouch(AnimatorController& c) {
@@ -156,24 +157,24 @@ void BuildRagdoll(AnimatorController& c) {
     c.SetDefaultState(l, empty);
 
     OnTrigger(c, l, S::RESET, empty, 0.0f);
-    c.AddTransition(l, empty, falling, {If(S::RAGDOLLED)}, 0.1f);
+    c.AddTransition(l, empty, falling, {C::If(S::RAGDOLLED)}, 0.1f);
     for (int from : {empty, falling, front, back})
-        c.AddTransition(l, from, swim, {If(S::RAGDOLLED), If(S::SWIM)}, 0.4f);
-    c.AddTransition(l, swim, falling, {IfNot(S::SWIM)}, 0.4f);
-    c.AddTransition(l, falling, front, {IfNot(S::FALLING), IfNot(S::ON_BACK)}, 0.4f);
-    c.AddTransition(l, falling, back, {IfNot(S::FALLING), If(S::ON_BACK)}, 0.4f);
-    c.AddTransition(l, front, falling, {If(S::FALLING)}, 0.3f);
-    c.AddTransition(l, back, falling, {If(S::FALLING)}, 0.3f);
-    c.AddTransition(l, front, back, {If(S::ON_BACK)}, 0.5f);
-    c.AddTransition(l, back, front, {IfNot(S::ON_BACK)}, 0.5f);
+        c.AddTransition(l, from, swim, {C::If(S::RAGDOLLED), C::If(S::SWIM)}, 0.4f);
+    c.AddTransition(l, swim, falling, {C::IfNot(S::SWIM)}, 0.4f);
+    c.AddTransition(l, falling, front, {C::IfNot(S::FALLING), C::IfNot(S::ON_BACK)}, 0.4f);
+    c.AddTransition(l, falling, back, {C::IfNot(S::FALLING), C::If(S::ON_BACK)}, 0.4f);
+    c.AddTransition(l, front, falling, {C::If(S::FALLING)}, 0.3f);
+    c.AddTransition(l, back, falling, {C::If(S::FALLING)}, 0.3f);
+    c.AddTransition(l, front, back, {C::If(S::ON_BACK)}, 0.5f);
+    c.AddTransition(l, back, front, {C::IfNot(S::ON_BACK)}, 0.5f);
     // Getting up starts from the lying pose the ragdoll blends back to.
     for (int from : {falling, front, back, swim}) {
-        c.AddTransition(l, from, upFront, {IfNot(S::RAGDOLLED), IfNot(S::ON_BACK)}, 0.15f);
-        c.AddTransition(l, from, upBack, {IfNot(S::RAGDOLLED), If(S::ON_BACK)}, 0.15f);
+        c.AddTransition(l, from, upFront, {C::IfNot(S::RAGDOLLED), C::IfNot(S::ON_BACK)}, 0.15f);
+        c.AddTransition(l, from, upBack, {C::IfNot(S::RAGDOLLED), C::If(S::ON_BACK)}, 0.15f);
     }
     for (int up : {upFront, upBack}) {
         Exit(c, l, up, empty, 1.0f, 0.2f);
-        c.AddTransition(l, up, falling, {If(S::RAGDOLLED)}, 0.1f);
+        c.AddTransition(l, up, falling, {C::If(S::RAGDOLLED)}, 0.1f);
     }
 }
 }  // namespace

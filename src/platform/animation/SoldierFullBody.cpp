@@ -108,7 +108,7 @@ AnimationClip Keyed(std::string name, std::vector<Key> keys, bool loop) {
 Key Standing(float time) {
     Key k;
     k.time = time;
-    k.hips = {0, 0.935f, 0};
+    k.hips = {0, 0.95f, 0};
     k.leftHand = {{-0.27f, 0.90f, 0.03f}, {0, -1, 0.1f}, {-1, 0, 0}, {-0.3f, 1.2f, -0.4f}};
     k.rightHand = {{0.27f, 0.90f, 0.03f}, {0, -1, 0.1f}, {1, 0, 0}, {0.3f, 1.2f, -0.4f}};
     k.leftFoot = {{-0.12f, 0.08f, 0.0f}, {0, 0, 1}, {0, 1, 0}, {-0.12f, 0.5f, 1.0f}};

@@ -174,7 +174,7 @@ AnimationClip Idle() {
     return AnimationClip::Bake("Idle", AnimationRig::Humanoid(), LENGTH, true, [](float t, PoseBuilder& b) {
         float shift = Wave(t, LENGTH);
         float breath = Wave(t, LENGTH, 0.25f);
-        b.SetHips({0.012f * shift, 0.935f + 0.003f * breath, 0.0f},
+        b.SetHips({0.012f * shift, 0.952f + 0.003f * breath, 0.0f},
                   math::Euler(0.0f, 2.0f * shift, -1.5f * shift));
         b.SetEuler(B::Spine, 1.0f, -1.5f * shift, 1.0f * shift);
         b.SetEuler(B::Chest, -1.0f * breath, -0.5f * shift, 0.5f * shift);

@@ -301,9 +301,52 @@ void Leg(MeshBuilder& m, float s) {
 }
 }  // namespace
 
+namespace {
+void AddBindPoses(SkinnedMeshData& mesh) {
+    const AnimationRig& rig = AnimationRig::Humanoid();
+    const Mat4 frame = glm::mat4_cast(rig.BoneFrame());
+    for (int i = 0; i < rig.BoneCount(); ++i) {
+        Mat4 bind = glm::translate(Mat4(1.0f), rig.BindPosition(i)) * frame;
+        mesh.bindPoses.push_back(glm::inverse(bind));
+        mesh.boneNames.push_back(rig.Bone(i).name);
+    }
+}
+
+// One textured quad facing forward (+z) on the head: centre, half size, uv rectangle.
+SkinnedMeshData FaceCard(const Vec3& centre, const Vec2& half, const Vec2& uvMin, const Vec2& uvMax) {
+    SkinnedMeshData mesh;
+    const Vec3 corners[4] = {centre + Vec3(-half.x, -half.y, 0), centre + Vec3(half.x, -half.y, 0),
+                             centre + Vec3(half.x, half.y, 0), centre + Vec3(-half.x, half.y, 0)};
+    // Seen from the front the soldier's right (+x) is on the viewer's left, so u runs along -x.
+    const Vec2 uvs[4] = {{uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}};
+    mesh.bounds.center = centre;
+    for (int k = 0; k < 4; ++k) {
+        mesh.positions.push_back(corners[k]);
+        mesh.normals.push_back(math::FORWARD);
+        mesh.colors.push_back({1, 1, 1, 1});
+        mesh.uvs.push_back(uvs[k]);
+        mesh.teamTint.push_back(0.0f);
+        mesh.boneIndices.push_back({static_cast<uint8_t>(ToIndex(B::Head)), 0, 0, 0});
+        mesh.boneWeights.push_back({1, 0, 0, 0});
+        mesh.bounds.Encapsulate(corners[k]);
+    }
+    // cross(b - a, c - a) along +z: (+x) x (+y).
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    AddBindPoses(mesh);
+    return mesh;
+}
+}  // namespace
+
+SkinnedMeshData SoldierMesh::BuildEyes() {
+    return FaceCard({0, 1.706f, 0.113f}, {0.058f, 0.016f}, {0, 0}, {0.5f, 1});
+}
+
+SkinnedMeshData SoldierMesh::BuildMouth() {
+    return FaceCard({0, 1.632f, 0.106f}, {0.030f, 0.012f}, {0, 0}, {1, 0.25f});
+}
+
 SkinnedMeshData SoldierMesh::Build() {
     SkinnedMeshData mesh;
-    const AnimationRig& rig = AnimationRig::Humanoid();
     mesh.bounds.center = Joint(B::Hips);
     MeshBuilder m(mesh);
     Head(m);
@@ -312,13 +355,7 @@ SkinnedMeshData SoldierMesh::Build() {
     Arm(m, 1.0f);
     Leg(m, -1.0f);
     Leg(m, 1.0f);
-
-    const Mat4 frame = glm::mat4_cast(rig.BoneFrame());
-    for (int i = 0; i < rig.BoneCount(); ++i) {
-        Mat4 bind = glm::translate(Mat4(1.0f), rig.BindPosition(i)) * frame;
-        mesh.bindPoses.push_back(glm::inverse(bind));
-        mesh.boneNames.push_back(rig.Bone(i).name);
-    }
+    AddBindPoses(mesh);
     return mesh;
 }
 

@@ -13,4 +13,12 @@ public:
     // Built on first use and kept.
     static const SkinnedMeshData& Get();
     static SkinnedMeshData Build();
+
+    // Face cards just in front of the painted face, on the head bone, for a
+    // texture atlas the face components scroll through by texture offset:
+    // the eyes quad covers u 0..0.5 (open at offset (0, 0), closed at (0.5, 0)),
+    // the mouth quad v 0..0.25 (four shapes at offsets (0, 0.25 k)). Same bones
+    // and bind poses as the body.
+    static SkinnedMeshData BuildEyes();
+    static SkinnedMeshData BuildMouth();
 };
