@@ -29,6 +29,8 @@ namespace {
 
 constexpr int KIND_BODY = 1;
 constexpr int KIND_STATIC = 2;
+constexpr float SLEEP_LINEAR_SPEED = 0.15f;  // m/s under which a body may fall asleep
+constexpr float SLEEP_ANGULAR_SPEED = 0.6f;  // rad/s
 
 // Layer collision between two shapes of compound children (or a child and a
 // plain shape); each collider's shape carries its layer in its user index.
@@ -504,7 +506,9 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         b.body->setUserIndex(KIND_BODY);
         b.body->setLinearVelocity(ToBt(rb.pending_.velocity));
         b.body->setAngularVelocity(ToBt(rb.pending_.angularVelocity));
-        b.body->setSleepingThresholds(0.15f, 0.15f);
+        // Slow drift sleeps, as an energy threshold would judge it: a lying
+        // limb turning a fraction of a radian a second carries next to nothing.
+        b.body->setSleepingThresholds(SLEEP_LINEAR_SPEED, SLEEP_ANGULAR_SPEED);
     } else {
         b.body->setCollisionShape(bodyShape);
     }
