@@ -111,8 +111,8 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float smoothness, float shadow) {
     float lit = mix(1.0 - uSunColor.w, 1.0, shadow);
     vec3 h = normalize(v + l);
     float power = exp2(10.0 * smoothness + 1.0);
-    float spec = pow(max(dot(n, h), 0.0), power) * smoothness * (power + 8.0) / 50.0;
-    vec3 direct = uSunColor.rgb * (albedo * ndl + vec3(spec * ndl)) * lit;
+    float highlight = pow(max(dot(n, h), 0.0), power) * smoothness * (power + 8.0) / 50.0;
+    vec3 direct = uSunColor.rgb * (albedo * ndl + vec3(highlight * ndl)) * lit;
     // Ambient occlusion of sorts: surfaces in shadow also lose a little sky light.
     vec3 ambient = Ambient(n) * albedo * mix(0.8, 1.0, shadow);
     return ambient + direct + PointLights(albedo, n, worldPos);

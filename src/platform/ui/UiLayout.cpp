@@ -2,10 +2,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/input/Screen.h"
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
@@ -13,7 +13,7 @@ namespace {
 // The components layout cares about, found in one pass by type (no casts per query).
 struct Parts {
     const RectTransform* rect = nullptr;
-    const AspectRatioFitter* fitter = nullptr;
+    const RatioFitter* fitter = nullptr;
     const Canvas* canvas = nullptr;
     Graphic* graphic = nullptr;
     bool mask = false;
@@ -25,8 +25,8 @@ Parts Classify(const Object& o) {
         const ComponentType& t = c->Type();
         if (&t == &RectTransform::StaticType())
             p.rect = static_cast<const RectTransform*>(c.get());
-        else if (&t == &AspectRatioFitter::StaticType())
-            p.fitter = static_cast<const AspectRatioFitter*>(c.get());
+        else if (&t == &RatioFitter::StaticType())
+            p.fitter = static_cast<const RatioFitter*>(c.get());
         else if (&t == &Canvas::StaticType())
             p.canvas = static_cast<const Canvas*>(c.get());
         else if (&t == &RectMask::StaticType())
@@ -43,7 +43,7 @@ UiFrame Place(const UiFrame& parent, const Object& child, const Parts& parts) {
     const Rect& pr = parent.rect;
     Vec2 psize = pr.Size();
     Vec2 size = psize * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
-    if (const AspectRatioFitter* f = parts.fitter; f && f->aspectRatio > 0) {
+    if (const RatioFitter* f = parts.fitter; f && f->aspectRatio > 0) {
         if (f->aspectMode == AspectMode::WidthControlsHeight) size.y = size.x / f->aspectRatio;
         if (f->aspectMode == AspectMode::HeightControlsWidth) size.x = size.y * f->aspectRatio;
     }

@@ -1,12 +1,12 @@
 #include "platform/ui/WidgetTypes.h"
 
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -18,7 +18,7 @@ void RegisterWidgetTypes() {
     TypeRegistry::Register<Canvas>();
     TypeRegistry::Register<RectTransform>();
     TypeRegistry::Register<RectMask>();
-    TypeRegistry::Register<AspectRatioFitter>();
+    TypeRegistry::Register<RatioFitter>();
     TypeRegistry::Register<Graphic>();
     TypeRegistry::Register<Image>();
     TypeRegistry::Register<Text>();

@@ -9,14 +9,13 @@ struct EnumNames<AspectMode> {
     static constexpr std::array names{"None", "WidthControlsHeight", "HeightControlsWidth"};
 };
 
-class AspectRatioFitter : public Component {
-    FRONTLINE_COMPONENT(AspectRatioFitter, Component)
+class RatioFitter : public Component {
+    FRONTLINE_COMPONENT(RatioFitter, Component)
 public:
     AspectMode aspectMode = AspectMode::WidthControlsHeight;
     float aspectRatio = 1;
 
-    static void DeclareFields(FieldTable<AspectRatioFitter>& f) {
-        f.Add("aspectMode", &AspectRatioFitter::aspectMode)
-            .Add("aspectRatio", &AspectRatioFitter::aspectRatio);
+    static void DeclareFields(FieldTable<RatioFitter>& f) {
+        f.Add("aspectMode", &RatioFitter::aspectMode).Add("aspectRatio", &RatioFitter::aspectRatio);
     }
 };
