@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/content/AssetPaths.h"
 #include "platform/core/Log.h"
@@ -41,12 +39,9 @@ bool ReadParameter(const std::string& s, AudioMixer::Parameter& out) {
 AudioMixer& AudioMixer::Main() {
     static AudioMixer mixer = [] {
         std::string path = AssetPaths::Resolve("audio/mixer.json");
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!in) error = path + ": cannot be read";
-        auto m = in ? Parse(text.str(), path, error) : std::nullopt;
+        std::optional<std::string> text = AssetPaths::ReadFile(path, error);
+        auto m = text ? Parse(*text, path, error) : std::nullopt;
         if (m) return *m;
         Log::Error("audio mixer: ", error, " (using a plain mixer)");
         return Fallback();

@@ -3,9 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/content/AssetPaths.h"
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
@@ -246,14 +245,9 @@ std::optional<InputBindings> InputBindings::Parse(std::string_view text, const s
 }
 
 std::optional<InputBindings> InputBindings::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    std::optional<std::string> text = AssetPaths::ReadFile(path, error);
+    if (!text) return std::nullopt;
+    return Parse(*text, path, error);
 }
 
 void InputBindings::Update(float frameSeconds) {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <sstream>
 
+#include "platform/content/AssetPaths.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 
@@ -159,14 +159,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    std::optional<std::string> text = AssetPaths::ReadFile(path, error);
+    if (!text) return std::nullopt;
+    return Parse(*text, path, error);
 }
 
 void InputScript::Play(double seconds, int64_t frame) {

@@ -139,6 +139,18 @@ NavMeshBuilder::NavMeshBuilder(Scene& scene, const NavMeshSettings& settings) : 
     tilesZ_ = std::max(1, static_cast<int>(std::ceil((bmax_[2] - bmin_[2]) / tileWorld)));
     tileTris_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
     const float border = BorderCells(settings) * settings.cellSize;
+    // Lists `index` in every tile that the x, z box (grown by the border) touches.
+    auto addToTiles = [&](std::vector<std::vector<int>>& tiles, float x0, float x1, float z0, float z1,
+                          size_t index) {
+        auto tile = [&](float coordinate, float origin, int count) {
+            return std::clamp(static_cast<int>(std::floor((coordinate - origin) / tileWorld)), 0, count - 1);
+        };
+        const int ix0 = tile(x0 - border, bmin_[0], tilesX_), ix1 = tile(x1 + border, bmin_[0], tilesX_);
+        const int iz0 = tile(z0 - border, bmin_[2], tilesZ_), iz1 = tile(z1 + border, bmin_[2], tilesZ_);
+        for (int iz = iz0; iz <= iz1; ++iz)
+            for (int ix = ix0; ix <= ix1; ++ix)
+                tiles[static_cast<size_t>(iz) * tilesX_ + ix].push_back(static_cast<int>(index));
+    };
     for (size_t t = 0; t * 3 < tris_.size(); ++t) {
         float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
         for (int k = 0; k < 3; ++k) {
@@ -146,37 +158,14 @@ NavMeshBuilder::NavMeshBuilder(Scene& scene, const NavMeshSettings& settings) : 
             x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
             z0 = std::min(z0, p[2]), z1 = std::max(z1, p[2]);
         }
-        int ix0 =
-            std::clamp(static_cast<int>(std::floor((x0 - border - bmin_[0]) / tileWorld)), 0, tilesX_ - 1);
-        int ix1 =
-            std::clamp(static_cast<int>(std::floor((x1 + border - bmin_[0]) / tileWorld)), 0, tilesX_ - 1);
-        int iz0 =
-            std::clamp(static_cast<int>(std::floor((z0 - border - bmin_[2]) / tileWorld)), 0, tilesZ_ - 1);
-        int iz1 =
-            std::clamp(static_cast<int>(std::floor((z1 + border - bmin_[2]) / tileWorld)), 0, tilesZ_ - 1);
-        for (int iz = iz0; iz <= iz1; ++iz)
-            for (int ix = ix0; ix <= ix1; ++ix)
-                tileTris_[static_cast<size_t>(iz) * tilesX_ + ix].push_back(static_cast<int>(t));
+        addToTiles(tileTris_, x0, x1, z0, z1, t);
     }
     tileSolids_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
     for (size_t i = 0; i < solids_.size(); ++i) {
         const Solid& so = solids_[i];
         float reach = math::Length(so.half) + (so.capsule ? so.half.x : 0.0f);
-        int ix0 =
-            std::clamp(static_cast<int>(std::floor((so.center.x - reach - border - bmin_[0]) / tileWorld)), 0,
-                       tilesX_ - 1);
-        int ix1 =
-            std::clamp(static_cast<int>(std::floor((so.center.x + reach + border - bmin_[0]) / tileWorld)), 0,
-                       tilesX_ - 1);
-        int iz0 =
-            std::clamp(static_cast<int>(std::floor((so.center.z - reach - border - bmin_[2]) / tileWorld)), 0,
-                       tilesZ_ - 1);
-        int iz1 =
-            std::clamp(static_cast<int>(std::floor((so.center.z + reach + border - bmin_[2]) / tileWorld)), 0,
-                       tilesZ_ - 1);
-        for (int iz = iz0; iz <= iz1; ++iz)
-            for (int ix = ix0; ix <= ix1; ++ix)
-                tileSolids_[static_cast<size_t>(iz) * tilesX_ + ix].push_back(static_cast<int>(i));
+        addToTiles(tileSolids_, so.center.x - reach, so.center.x + reach, so.center.z - reach,
+                   so.center.z + reach, i);
     }
     HashAll();
 }
