@@ -249,9 +249,7 @@ void AiActorController::Update() {
     if (!body || body->dead) return;
     const float dt = Time::deltaTime;
 
-    if (a && a->hasPath() &&
-        (a->hasArrived() || (!a->pathPending() && a->remainingDistance() <= a->stoppingDistance)))
-        PathDone();
+    if (AtPathEnd()) PathDone();
 
     // A bot that lies fallen for a whole minute is put out of its misery.
     if (!body->fallenOver) {

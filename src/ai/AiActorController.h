@@ -227,6 +227,9 @@ public:
     bool ShouldHavePath() const;
     void StartSprint();
     void StopSprint() { sprintAction.Stop(); }
+    // Standing at the end of its path: within stopping distance, or as close
+    // as the mesh lets it come (PathDone runs on every such frame).
+    bool AtPathEnd() const;
     // Walking somewhere it has not reached yet (the snapshot's "dest" flag).
     bool HasDestination() const;
 

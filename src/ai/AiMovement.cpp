@@ -51,10 +51,15 @@ bool AiActorController::ShouldHavePath() const {
     return squad && squad->hasAssignedOrder;
 }
 
+bool AiActorController::AtPathEnd() const {
+    NavAgent* a = agent.Get();
+    return a && a->hasPath() &&
+           (a->hasArrived() || (!a->pathPending() && a->remainingDistance() <= a->stoppingDistance));
+}
+
 bool AiActorController::HasDestination() const {
     NavAgent* a = agent.Get();
-    return a && a->hasPath() && !a->hasArrived() &&
-           (a->pathPending() || a->remainingDistance() > a->stoppingDistance);
+    return a && a->hasPath() && !AtPathEnd();
 }
 
 Vec3 AiActorController::Velocity() {

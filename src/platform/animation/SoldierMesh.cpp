@@ -299,9 +299,7 @@ void Leg(MeshBuilder& m, float s) {
     m.Box({ball.x, 0.035f, ball.z + 0.035f}, {0.048f, 0.035f, 0.045f}, math::IDENTITY, BOOT,
           Skin::Rigid(toes));
 }
-}  // namespace
 
-namespace {
 void AddBindPoses(SkinnedMeshData& mesh) {
     const AnimationRig& rig = AnimationRig::Humanoid();
     const Mat4 frame = glm::mat4_cast(rig.BoneFrame());
