@@ -17,14 +17,6 @@ void CollectBelow(Transform& root, std::vector<Transform*>& out) {
     }
 }
 
-Transform* FindBelow(Transform& root, std::string_view name) {
-    for (Transform* child : root.Children())
-        if (child->object().name == name) return child;
-    for (Transform* child : root.Children())
-        if (Transform* t = FindBelow(*child, name)) return t;
-    return nullptr;
-}
-
 // The joint frame as a rotation: x along `axis`, y along the secondary axis
 // made perpendicular, z their cross product.
 Quat JointFrame(const Vec3& axis, const Vec3& secondary) {
@@ -86,7 +78,7 @@ void ActiveRaggy::SetUp() {
     std::vector<Transform*> nodes;
     CollectBelow(physical->transform(), nodes);
     for (Transform* node : nodes) {
-        Transform* twin = animated ? FindBelow(animated->transform(), node->object().name) : nullptr;
+        Transform* twin = animated ? animated->transform().FindDescendant(node->object().name) : nullptr;
         if (!twin) continue;
         ragdollTransforms.emplace_back(&node->object());
         animatedTransforms.emplace_back(&twin->object());

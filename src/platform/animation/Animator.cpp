@@ -96,14 +96,6 @@ void Animator::Warn(std::string_view kind, std::string_view name) const {
 // ---- binding ---------------------------------------------------------------
 
 namespace {
-Transform* FindDescendant(Transform& root, std::string_view name) {
-    for (Transform* child : root.Children())
-        if (child->object().name == name) return child;
-    for (Transform* child : root.Children())
-        if (Transform* t = FindDescendant(*child, name)) return t;
-    return nullptr;
-}
-
 float StateLength(const AnimatorState& s, const std::vector<float>& weights) {
     if (s.clip) return s.clip->Duration();
     if (!s.tree) return 0.0f;
@@ -163,7 +155,7 @@ bool Animator::Bind() {
     }
     const AnimationRig& rig = c->Rig();
     Transform& root = transform();
-    if (rig.IsHumanoid() && buildSkeleton && !FindDescendant(root, rig.Bone(0).name))
+    if (rig.IsHumanoid() && buildSkeleton && !root.FindDescendant(rig.Bone(0).name))
         HumanoidSkeleton::Build(object());
 
     // Bones: under their parent bone first, anywhere below the root otherwise.
@@ -173,7 +165,7 @@ bool Animator::Bind() {
         int p = rig.Bone(i).parent;
         Transform* under = p < 0 ? &root : found[p];
         Transform* t = under ? under->Find(rig.Bone(i).name) : nullptr;
-        if (!t) t = FindDescendant(root, rig.Bone(i).name);
+        if (!t) t = root.FindDescendant(rig.Bone(i).name);
         found[i] = t;
         if (t)
             rt.boneObjects[i] = Ref<Object>(&t->object());

@@ -187,6 +187,14 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(current);
 }
 
+Transform* Transform::FindDescendant(std::string_view name) const {
+    for (Transform* child : children_)
+        if (child->owner_->name == name) return child;
+    for (Transform* child : children_)
+        if (Transform* t = child->FindDescendant(name)) return t;
+    return nullptr;
+}
+
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == &ancestor) return true;

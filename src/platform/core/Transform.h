@@ -68,6 +68,9 @@ public:
     const std::vector<Transform*>& Children() const { return children_; }
     // Direct children by name, "a/b/c" for deeper ones; null when absent.
     Transform* Find(std::string_view path) const;
+    // The first descendant named `name` at any depth: children before grandchildren
+    // of the same child; null when absent.
+    Transform* FindDescendant(std::string_view name) const;
     bool IsChildOf(const Transform& ancestor) const;
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t index);

@@ -39,14 +39,6 @@ std::map<std::string, const SkinnedMeshData*, std::less<>>& Sources() {
 
 uint64_t nextMeshNumber = 1;
 
-Transform* FindBelow(Transform& root, std::string_view name) {
-    for (Transform* child : root.Children())
-        if (child->object().name == name) return child;
-    for (Transform* child : root.Children())
-        if (Transform* t = FindBelow(*child, name)) return t;
-    return nullptr;
-}
-
 // Whether two poses are the same up to rounding (moving the whole body changes
 // the matrices' last bits, not the shape).
 bool SamePose(const std::vector<Mat4>& a, const std::vector<Mat4>& b) {
@@ -159,7 +151,7 @@ bool SkinnedMeshRenderer::Prepare() {
     bones_.assign(data_->boneNames.size(), nullptr);
     boneRefs_.assign(data_->boneNames.size(), Ref<Object>());
     for (size_t i = 0; i < data_->boneNames.size(); ++i)
-        if (Transform* t = FindBelow(*root, data_->boneNames[i])) {
+        if (Transform* t = root->FindDescendant(data_->boneNames[i])) {
             bones_[i] = t;
             boneRefs_[i] = Ref<Object>(&t->object());
         }

@@ -63,6 +63,21 @@ TEST_F(SceneTest, FindByNameAndTypeSkipInactive) {
     EXPECT_EQ(scene().FindObjectOfType<Linker>(), a.GetComponent<Linker>());
 }
 
+TEST_F(SceneTest, FindDescendantSearchesEveryDepthNearestBranchFirst) {
+    Object& root = scene().CreateObject("root");
+    Object& arm = scene().CreateObject("Arm", &root);
+    Object& deepHand = scene().CreateObject("Hand", &scene().CreateObject("Wrist", &arm));
+    Object& leg = scene().CreateObject("Leg", &root);
+    Object& foot = scene().CreateObject("Foot", &leg);
+    Object& hand = scene().CreateObject("Hand", &leg);
+    EXPECT_EQ(root.transform().FindDescendant("Foot"), &foot.transform()) << "a grandchild";
+    EXPECT_EQ(leg.transform().FindDescendant("Hand"), &hand.transform()) << "a child before deeper ones";
+    EXPECT_EQ(root.transform().FindDescendant("Hand"), &deepHand.transform())
+        << "the first child's branch first";
+    EXPECT_EQ(root.transform().FindDescendant("root"), nullptr) << "not the object itself";
+    EXPECT_EQ(root.transform().FindDescendant("Tail"), nullptr);
+}
+
 TEST_F(SceneTest, TransformKeepsWorldPoseWhenReparented) {
     Object& parent = scene().CreateObject("p");
     parent.transform().SetPositionAndRotation({5, 0, 0}, math::Euler(0, 90, 0));
