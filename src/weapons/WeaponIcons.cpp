@@ -19,16 +19,6 @@ std::set<std::string>& Drawn() {
 // Far below every level, so nothing of the level stands in the picture.
 const Vec3 STAGE_POSITION{0, -5000, 0};
 
-void SetLayerRecursively(Transform& t, int layer) {
-    t.object().SetLayer(layer);
-    for (Transform* c : t.Children()) SetLayerRecursively(*c, layer);
-}
-
-void CollectRenderers(Transform& t, std::vector<MeshRenderer*>& out) {
-    if (auto* r = t.object().GetComponent<MeshRenderer>()) out.push_back(r);
-    for (Transform* c : t.Children()) CollectRenderers(*c, out);
-}
-
 // Bottom-up camera rows to the top-down rows pictures keep.
 std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& pixels, int width, int height) {
     std::vector<uint8_t> out(pixels.size());
@@ -65,9 +55,8 @@ int WeaponIcons::RenderMissing(Scene& scene, const std::vector<WeaponManager::We
         if (!model) continue;
         Object& copy = scene.Instantiate(model->object());
         copy.transform().SetPositionAndRotation(STAGE_POSITION, math::IDENTITY);
-        SetLayerRecursively(copy.transform(), STAGE_LAYER);
-        std::vector<MeshRenderer*> renderers;
-        CollectRenderers(copy.transform(), renderers);
+        copy.SetLayerRecursively(STAGE_LAYER);
+        const std::vector<MeshRenderer*> renderers = copy.GetComponentsInChildren<MeshRenderer>();
         if (renderers.empty()) {
             scene.DestroyImmediate(copy);
             continue;
