@@ -57,21 +57,13 @@ void AiActorController::Awake() {
     facingDirection = targetFacingDirection = transform().Rotation();
 }
 
-Transform* AiActorController::FindByName(Transform& root, std::string_view name) {
-    for (Transform* child : root.Children()) {
-        if (child->object().name == name) return child;
-        if (Transform* t = FindByName(*child, name)) return t;
-    }
-    return nullptr;
-}
-
 void AiActorController::FindBodyNodes() {
     Transform& root = actor ? actor->transform() : transform();
     if (!eyeTransform)
-        if (Transform* t = FindByName(root, "Eye")) eyeTransform = Ref<Object>(t->object());
+        if (Transform* t = root.FindDescendant("Eye")) eyeTransform = Ref<Object>(t->object());
     if (!weaponParent) {
         for (const char* name : {"WeaponGrip", "WeaponParent", "RightHand"})
-            if (Transform* t = FindByName(root, name)) {
+            if (Transform* t = root.FindDescendant(name)) {
                 weaponParent = Ref<Object>(t->object());
                 break;
             }

@@ -301,5 +301,4 @@ private:
     bool hasShore_ = false;
     Vec3 shore_{0, 0, 0};
     static AiParameters Parameters();  // the current difficulty's set
-    static Transform* FindByName(Transform& root, std::string_view name);
 };
