@@ -53,16 +53,12 @@ Key LerpKey(const Key& a, const Key& b, float t) {
     return k;
 }
 
-Quat Euler(const Vec3& e) {
-    return math::Euler(e.x, e.y, e.z);
-}
-
 void Apply(PoseBuilder& b, const Key& k) {
-    b.SetHips(k.hips, Euler(k.hipsEuler));
-    b.SetRotation(B::Spine, Euler(k.spine));
-    b.SetRotation(B::Chest, Euler(k.chest));
-    b.SetRotation(B::Neck, Euler(k.neck));
-    b.SetRotation(B::Head, Euler(k.head));
+    b.SetHips(k.hips, math::Euler(k.hipsEuler));
+    b.SetRotation(B::Spine, math::Euler(k.spine));
+    b.SetRotation(B::Chest, math::Euler(k.chest));
+    b.SetRotation(B::Neck, math::Euler(k.neck));
+    b.SetRotation(B::Head, math::Euler(k.head));
     if (k.aim > 0.0f) {
         PoseBuilder aim(b.Rig());
         AimTorso(aim, 0.0f);
