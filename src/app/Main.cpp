@@ -1,62 +1,12 @@
-// frontline: the program shell. Parses the command line, boots the game and
-// hands over to the headless runner or the window.
-#include <cstdio>
+// frontline: the executable. Everything it does lives in Program, which the
+// tests run too.
 #include <string>
 #include <vector>
 
-#include "app/Benchmark.h"
-#include "app/CommandLine.h"
-#include "app/Game.h"
-#include "app/HeadlessRunner.h"
-#include "app/WindowRunner.h"
-#include "platform/core/Log.h"
-
-#ifndef FRONTLINE_VERSION
-#define FRONTLINE_VERSION "0.0.0"
-#endif
+#include "app/Program.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "frontline: %s\n", parsed.error.c_str());
-        return 2;
-    }
-    const Options& o = parsed.options;
-    if (o.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("frontline %s\n", FRONTLINE_VERSION);
-        return 0;
-    }
-
-    if (o.benchmark) return RunBenchmark(o);
-
-    Game game(o);
-    std::string error;
-    if (!game.Boot(error)) {
-        std::fprintf(stderr, "frontline: %s\n", error.c_str());
-        return 2;
-    }
-    int levelIndex = -1;
-    if (!o.level.empty()) {
-        levelIndex = game.LevelIndex(o.level, error);
-        if (levelIndex < 0) {
-            std::fprintf(stderr, "frontline: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    if (o.headless) {
-        if (levelIndex < 0) {
-            std::fprintf(stderr, "frontline: --headless needs --level NAME\n");
-            return 2;
-        }
-        return RunHeadless(game, levelIndex);
-    }
-    // Windowed: the intro unless a level was named.
-    return RunWindowed(game, levelIndex < 0 ? 0 : levelIndex);
+    return Program::Run(std::vector<std::string>(argv + 1, argv + argc));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -59,13 +59,12 @@ TEST_F(DuelTest, EveryWeaponClassKills) {
         EXPECT_TRUE(blue->dead || red->dead)
             << c.weapon << " killed nobody in 40 s: " << Events("fire").size() << " shots, "
             << Events("hit").size() << " hits, health " << blue->health << " / " << red->health << "; blasts "
-            << (Events("explosion").empty() ? "none" : Events("explosion").back());
-        std::vector<std::string> deaths = Events("death");
+            << (Events("explosion").empty() ? std::string("none") : Events("explosion").back().dump());
+        std::vector<EventLogReader::Event> deaths = Events("death");
         ASSERT_FALSE(deaths.empty()) << c.weapon;
-        const std::string& first = deaths.front();
-        int victim = first.find("\"team\":0") != std::string::npos ? 0 : 1;
-        EXPECT_NE(first.find(victim == 0 ? "\"killerTeam\":1" : "\"killerTeam\":0"), std::string::npos)
-            << first;
+        const EventLogReader::Event& first = deaths.front();
+        int victim = first.at("team") == 0 ? 0 : 1;
+        EXPECT_EQ(first.at("killerTeam"), 1 - victim) << first;
         EXPECT_FALSE(Events("fire").empty()) << c.weapon;
         EXPECT_FALSE(Events("hit").empty() && Events("explosion").empty()) << c.weapon;
     }

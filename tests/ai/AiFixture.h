@@ -139,13 +139,6 @@ protected:
         return dynamic_cast<AiActorController*>(a->controller.Get());
     }
 
-    // Game time of every captured event of a kind.
-    std::vector<float> Times(const std::string& kind) const {
-        std::vector<float> out;
-        for (const std::string& line : Events(kind)) out.push_back(std::stof(line.substr(5)));
-        return out;
-    }
-
     std::filesystem::path cacheFolder;
     SettingsStore settings;
 };

@@ -24,8 +24,7 @@ TEST_F(BattleTest, EachSideKillsTheOther) {
     StartMatch();
     RunUntil(100.0f);
     std::map<int, int> deaths;
-    for (const std::string& line : Events("death"))
-        ++deaths[line.find("\"team\":0") != std::string::npos ? 0 : 1];
+    for (const EventLogReader::Event& e : Events("death")) ++deaths[e.at("team") == 0 ? 0 : 1];
     EXPECT_GT(deaths[0], 0) << "red killed blue soldiers";
     EXPECT_GT(deaths[1], 0) << "blue killed red soldiers";
     EXPECT_FALSE(Events("target").empty());
@@ -42,26 +41,19 @@ TEST_F(BattleTest, SnapshotsEveryFiveSecondsListEverySoldierOnOneLine) {
     Actor* dead = Bot(1, {0, 0, 0}, false);
     Brain(walker)->Goto({1.26f, 0, 30});
     RunUntil(started + 10.1f);
-    std::vector<std::string> lines = Events("snapshot");
+    std::vector<EventLogReader::Event> lines = Events("snapshot");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_EQ(CapturedLog().error(), "") << "each snapshot is one line of JSON";
     EXPECT_NEAR(Times("snapshot")[1] - Times("snapshot")[0], 5.0f, 1e-3f);
-    const std::string& s = lines[1];
-    const std::string ids = "\"id\":[" + std::to_string(walker->id) + "," + std::to_string(dead->id) + "]";
-    EXPECT_NE(s.find(ids), std::string::npos) << s;
-    EXPECT_NE(s.find("\"team\":[0,1]"), std::string::npos) << s;
-    EXPECT_NE(s.find("\"alive\":[1,0]"), std::string::npos) << s;
-    EXPECT_NE(s.find("\"dest\":[1,0]"), std::string::npos) << "the walker has not arrived: " << s;
+    const EventLogReader::Event& s = lines[1];
+    using Ints = std::vector<int64_t>;
+    EXPECT_EQ(s.value("id", Ints{}), Ints({int64_t(walker->id), int64_t(dead->id)})) << s;
+    EXPECT_EQ(s.value("team", Ints{}), Ints({0, 1})) << s;
+    EXPECT_EQ(s.value("alive", Ints{}), Ints({1, 0})) << s;
+    EXPECT_EQ(s.value("dest", Ints{}), Ints({1, 0})) << "the walker has not arrived: " << s;
     // Whole decimetres of where the soldiers stood: the dead one at the origin,
     // the walker on its way up the z axis.
-    const size_t at = s.find("\"pos_dm\":[");
-    ASSERT_NE(at, std::string::npos) << s;
-    std::vector<int> dm;
-    for (size_t i = at + 10; i < s.size() && s[i] != ']';) {
-        size_t used = 0;
-        dm.push_back(std::stoi(s.substr(i), &used));
-        i += used + (s[i + used] == ',' ? 1 : 0);
-    }
+    const std::vector<int> dm = s.value("pos_dm", std::vector<int>{});
     ASSERT_EQ(dm.size(), 6u) << s;
     EXPECT_EQ(dm[0], 13) << "1.26 m rounds to 13 dm";
     EXPECT_GT(dm[2], -30 + 150) << "walked more than 15 m in 10 s";

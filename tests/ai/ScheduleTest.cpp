@@ -61,9 +61,8 @@ TEST_F(ScheduleTest, OrdersComeHalfASecondToASecondAfterSpawnStaggeredThenEveryH
     std::vector<float> first;
     for (int number : squads) {
         std::vector<float> times;
-        for (const std::string& line : Events("order"))
-            if (line.find("\"squad\":" + std::to_string(number) + ",") != std::string::npos)
-                times.push_back(std::stof(line.substr(5)));
+        for (const EventLogReader::Event& e : Events("order"))
+            if (e.value("squad", -1) == number) times.push_back(e.at("t").get<float>());
         ASSERT_GE(times.size(), 4u) << "squad " << number;
         first.push_back(times.front());
         EXPECT_GE(times.front() - spawned, 0.5f - 1e-3f);

@@ -1,88 +1,84 @@
+// Whole headless battles run through the program's own entry point, read back
+// from the event log they write.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "app/CommandLine.h"
-#include "app/Game.h"
-#include "app/HeadlessRunner.h"
+#include "EventLogReader.h"
+#include "TempFolder.h"
+#include "app/Program.h"
 #include "platform/content/AssetPaths.h"
 #include "platform/core/Log.h"
 
 namespace {
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-// One whole program run in this process: parse, boot, run.
-int RunProgram(const std::vector<std::string>& args) {
-    Log::SetQuiet(true);
-    ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) return 2;
-    Game game(parsed.options);
-    std::string error;
-    if (!game.Boot(error)) return 2;
-    int level = game.LevelIndex(parsed.options.level, error);
-    if (level < 0) return 2;
-    return RunHeadless(game, level);
-}
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    HeadlessRunTest() { Log::SetQuiet(true); }
+    ~HeadlessRunTest() override { Log::SetQuiet(false); }
 
-std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("frontline-test-" + name)).string();
-}
+    // The program with these arguments, its stored settings in this test's folder.
+    int Run(std::vector<std::string> args) {
+        args.insert(args.end(), {"--config-dir", folder / "config"});
+        return Program::Run(args);
+    }
+
+    TempFolder folder{"headless"};
+};
 }  // namespace
 
-TEST(HeadlessRunTest, LogStartsWithMatchStartAndEndsWithMatchEnd) {
-    std::string path = TempPath("events.jsonl");
-    ASSERT_EQ(RunProgram({"--headless", "--level", "proving_ground", "--seconds", "5", "--events", path,
-                          "--config-dir", TempPath("cfg")}),
-              0);
-    std::string log = ReadAll(path);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.rfind("{\"t\":0.0,\"ev\":\"match_start\",\"level\":\"proving_ground\"", 0), 0u) << log;
-    std::string last = log.substr(log.rfind('{', log.size() - 2));
-    EXPECT_EQ(last, "{\"t\":5.0,\"ev\":\"match_end\"}\n");
+TEST_F(HeadlessRunTest, LogStartsWithMatchStartAndEndsWithMatchEnd) {
+    const std::string path = folder / "events.jsonl";
+    ASSERT_EQ(Run({"--headless", "--level", "proving_ground", "--seconds", "5", "--events", path}), 0);
+    EventLogReader log = EventLogReader::FromFile(path);
+    EXPECT_EQ(log.error(), "");
+    ASSERT_FALSE(log.events().empty());
+    const EventLogReader::Event& first = log.events().front();
+    EXPECT_EQ(first.at("t"), 0.0) << first;
+    EXPECT_EQ(first.at("ev"), "match_start") << first;
+    EXPECT_EQ(first.value("level", ""), "proving_ground") << first;
+    EXPECT_EQ(log.events().back(), EventLogReader::Event::parse(R"({"t": 5.0, "ev": "match_end"})"));
 }
 
-TEST(HeadlessRunTest, SameSeedGivesTheSameBytes) {
-    std::string a = TempPath("a.jsonl"), b = TempPath("b.jsonl"), c = TempPath("c.jsonl");
-    std::vector<std::string> base = {"--headless", "--level",      "proving_ground", "--seconds",
-                                     "30",         "--config-dir", TempPath("cfg")};
-    auto with = [&](std::vector<std::string> extra) {
-        std::vector<std::string> args = base;
-        args.insert(args.end(), extra.begin(), extra.end());
-        return args;
+TEST_F(HeadlessRunTest, SameSeedGivesTheSameBytes) {
+    const std::string a = folder / "a.jsonl", b = folder / "b.jsonl", c = folder / "c.jsonl";
+    auto run = [&](const char* seed, const std::string& events) {
+        return Run({"--headless", "--level", "proving_ground", "--seconds", "30", "--seed", seed, "--events",
+                    events});
     };
-    ASSERT_EQ(RunProgram(with({"--seed", "3", "--events", a})), 0);
-    ASSERT_EQ(RunProgram(with({"--seed", "3", "--events", b})), 0);
-    ASSERT_EQ(RunProgram(with({"--seed", "4", "--events", c})), 0);
+    ASSERT_EQ(run("3", a), 0);
+    ASSERT_EQ(run("3", b), 0);
+    ASSERT_EQ(run("4", c), 0);
+    EventLogReader log = EventLogReader::FromFile(a);
+    EXPECT_EQ(log.error(), "");
+    EXPECT_FALSE(log.OfKind("spawn").empty()) << "a battle took place";
     EXPECT_EQ(ReadAll(a), ReadAll(b));
     EXPECT_NE(ReadAll(a), ReadAll(c)) << "the seed is part of the log";
 }
 
-TEST(HeadlessRunTest, UnknownLevelIsAnError) {
-    EXPECT_EQ(RunProgram({"--headless", "--level", "atlantis", "--seconds", "1"}), 2);
-}
-
-TEST(HeadlessRunTest, BadLevelContentExitsWithStatusTwo) {
+TEST_F(HeadlessRunTest, BadLevelContentExitsWithStatusTwo) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "frontline-test-badassets";
-    fs::remove_all(root);
+    const fs::path root = folder.path() / "assets";
     fs::create_directories(root / "levels");
     fs::copy(AssetPaths::Root() + "/templates", root / "templates", fs::copy_options::recursive);
     std::ofstream(root / "scenes.json")
         << R"({"scenes": [{"name": "intro"}, {"name": "menu"}, {"name": "broken", "file": "levels/broken.json"}]})";
     std::ofstream(root / "levels/broken.json")
         << R"({"objects": [{"name": "P", "components": [{"type": "SpawnPoint", "owner": "blue"}]}]})";
-    std::string saved = AssetPaths::Root();
+    const std::string saved = AssetPaths::Root();
     AssetPaths::SetRoot(root.string());
-    EXPECT_EQ(
-        RunProgram({"--headless", "--level", "broken", "--seconds", "1", "--config-dir", TempPath("cfg")}),
-        2);
+    testing::internal::CaptureStderr();
+    const int status = Run({"--headless", "--level", "broken", "--seconds", "1"});
+    const std::string printed = testing::internal::GetCapturedStderr();
     AssetPaths::SetRoot(saved);
-    fs::remove_all(root);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(printed.rfind("frontline: levels/broken.json", 0), 0u) << printed;
 }

@@ -69,7 +69,9 @@ TEST_F(CapturePointTest, HeldPointFallsAndChangesHandsWithASmallGrip) {
     EXPECT_EQ(score->redFlags, 1);
     EXPECT_EQ(score->blueFlags, 0);
     ASSERT_FALSE(Events("owner").empty());
-    EXPECT_NE(Events("owner").back().find("\"point\":\"Mill\",\"owner\":1"), std::string::npos);
+    const EventLogReader::Event owner = Events("owner").back();
+    EXPECT_EQ(owner.value("point", ""), "Mill") << owner;
+    EXPECT_EQ(owner.value("owner", -1), 1) << owner;
 }
 
 TEST_F(CapturePointTest, ContestedPointSpawnsAwayFromIntruders) {

@@ -21,7 +21,9 @@ TEST_F(ScoreTest, EachKillScoresTheFlagsTheOtherSideHolds) {
     EXPECT_EQ(score->redScore, 0) << "red holds no flag: a kill is worth nothing";
     EXPECT_FALSE(score->redPulse.TrueDone()) << "but its bar still pulses";
     ASSERT_FALSE(Events("death").empty());
-    EXPECT_NE(Events("death").front().find("\"team\":1,\"killerTeam\":0"), std::string::npos);
+    const EventLogReader::Event death = Events("death").front();
+    EXPECT_EQ(death.value("team", -1), 1) << death;
+    EXPECT_EQ(death.value("killerTeam", -1), 0) << death;
 }
 
 TEST_F(ScoreTest, BarsGrowThenMeetAtTheLead) {
@@ -55,7 +57,7 @@ TEST_F(ScoreTest, LeadByTheMarginWinsOnceOnly) {
     EXPECT_TRUE(score->gameEnded);
     EXPECT_EQ(score->winner, 0);
     ASSERT_EQ(Events("victory").size(), 1u);
-    EXPECT_NE(Events("victory")[0].find("\"team\":0"), std::string::npos);
+    EXPECT_EQ(Events("victory")[0].value("team", -1), 0) << Events("victory")[0];
     EXPECT_TRUE(Log::CapturedContains("蓝队"));
     score->redFlags = 2;
     score->redScore = 1000;

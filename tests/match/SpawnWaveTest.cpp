@@ -6,12 +6,6 @@
 namespace {
 class SpawnWaveTest : public MatchFixture {
 protected:
-    // Game time of every event of a kind, from the captured log.
-    std::vector<float> Times(const std::string& kind) {
-        std::vector<float> out;
-        for (const std::string& line : Events(kind)) out.push_back(std::stof(line.substr(5)));
-        return out;
-    }
     std::vector<std::shared_ptr<Squad>> Squads() {
         std::vector<std::shared_ptr<Squad>> out;
         std::set<Squad*> seen;

@@ -2,6 +2,7 @@
 // A tiny match made in code: the managers (GameManager, ActorManager), a HUD
 // with the score keeper, and helpers to add spawn points, capture points and
 // soldiers driven by bot or scripted brains.
+#include "EventLogReader.h"
 #include "GameTest.h"
 #include "ScriptedBrain.h"
 #include "actors/Actor.h"
@@ -85,12 +86,17 @@ protected:
     }
     static ScriptedBrain* BrainOf(Actor* a) { return dynamic_cast<ScriptedBrain*>(a->controller.Get()); }
 
-    std::vector<std::string> Events(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const std::string& line : EventLog::Captured())
-            if (line.find("\"ev\":\"" + kind + "\"") != std::string::npos) out.push_back(line);
-        return out;
+    // The captured log, parsed; a captured line that is not one event fails the test.
+    EventLogReader CapturedLog() const {
+        EventLogReader log = EventLogReader::FromLines(EventLog::Captured());
+        EXPECT_EQ(log.error(), "");
+        return log;
     }
+    std::vector<EventLogReader::Event> Events(const std::string& kind) const {
+        return CapturedLog().OfKind(kind);
+    }
+    // Game time of every captured event of a kind.
+    std::vector<float> Times(const std::string& kind) const { return CapturedLog().Times(kind); }
 
     GameManager* gm = nullptr;
     ActorManager* registry = nullptr;

@@ -5,8 +5,9 @@
 #include <fstream>
 #include <set>
 
+#include "TempFolder.h"
 #include "TestEngine.h"
-#include "app/HeadlessRunner.h"
+#include "app/Program.h"
 #include "environment/SceneryCamera.h"
 #include "match/CapturePoint.h"
 #include "match/GameTypes.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-std::filesystem::path TempFolder(const std::string& tag) {
-    return std::filesystem::temp_directory_path() / ("frontline-" + tag + "-" + std::to_string(::getpid()));
-}
-
 void RegisterEverything() {
     RegisterAllTypes();
     TypeRegistry::Register<MeshRenderer>();  // the render module's own registration may not be linked in
@@ -38,16 +35,12 @@ class LevelTest : public EngineTest, public ::testing::WithParamInterface<const 
 protected:
     LevelTest() {
         RegisterEverything();
-        cache_ = TempFolder(std::string("levels-") + GetParam());
-        NavMesh::SetCacheFolder(cache_.string());
+        NavMesh::SetCacheFolder(cache_.path().string());
         std::string error;
         EXPECT_TRUE(ContentLoader::Install(engine, error)) << error;
     }
-    ~LevelTest() override {
-        NavMesh::SetCacheFolder("");
-        std::filesystem::remove_all(cache_);
-    }
-    std::filesystem::path cache_;
+    ~LevelTest() override { NavMesh::SetCacheFolder(""); }
+    TempFolder cache_{std::string("levels-") + GetParam()};
 };
 
 TEST_P(LevelTest, LoadsWithEverythingAMatchNeeds) {
@@ -179,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Battle, LevelTest, ::testing::Values("valley", "town"))
 // names the file, the object and the field.
 TEST(BrokenLevelTest, ExitsWithTheFileObjectAndField) {
     RegisterEverything();
-    std::filesystem::path root = TempFolder("broken-level");
+    TempFolder folder("broken-level");
+    const std::filesystem::path root = folder.path();
     std::filesystem::create_directories(root / "levels");
     std::ofstream(root / "scenes.json")
         << R"({"scenes": [{"name": "intro", "file": ""}, {"name": "menu", "file": ""},
@@ -205,18 +199,12 @@ TEST(BrokenLevelTest, ExitsWithTheFileObjectAndField) {
     for (const Case& c : cases) {
         std::ofstream(root / "levels/bad.json") << c.level;
         AssetPaths::SetRoot(root.string());
-        Options options;
-        options.headless = true;
-        options.configDir = (root / "config").string();
-        Game game(options);
-        std::string error;
-        ASSERT_TRUE(game.Boot(error)) << error;
         testing::internal::CaptureStderr();
-        int status = RunHeadless(game, 2);
+        int status = Program::Run(
+            {"--headless", "--level", "bad", "--seconds", "1", "--config-dir", folder / "config"});
         std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 2);
         EXPECT_NE(printed.find(c.expected), std::string::npos) << printed;
         AssetPaths::SetRoot(oldRoot);
     }
-    std::filesystem::remove_all(root);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "TestEngine.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Heightfield.h"
@@ -118,7 +119,8 @@ TEST(RenderTextureTest, SharedHandlesNamesAndHeadlessReads) {
         EXPECT_TRUE(same == rt);
         EXPECT_TRUE(rt.ReadPixels().empty()) << "no pixels without a renderer";
         std::string error;
-        EXPECT_FALSE(rt.SavePng("/tmp/never.png", error));
+        TempFolder folder("render");
+        EXPECT_FALSE(rt.SavePng(folder / "never.png", error));
         EXPECT_NE(error.find("no renderer"), std::string::npos) << error;
     }
     EXPECT_FALSE(RenderTexture::FromName(name)) << "gone with its last handle";

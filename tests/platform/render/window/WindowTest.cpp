@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <set>
 
+#include "TempFolder.h"
 #include "TestEngine.h"
-#include "app/Game.h"
-#include "app/WindowRunner.h"
+#include "app/Program.h"
 #include "match/GameTypes.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/input/Screen.h"
@@ -61,23 +61,15 @@ struct Picture {
     }
 };
 
-// Runs the program's windowed loop on a level and loads the picture it wrote.
+// Runs the program on a level in a window and loads the picture it wrote.
 Picture Screenshot(const std::string& level, bool night, int frames = 4) {
-    Options o;
-    o.level = level;
-    o.night = night;
-    o.frames = frames;
-    o.screenshot =
-        (std::filesystem::temp_directory_path() / (level + (night ? "_night.png" : "_day.png"))).string();
-    o.configDir = (std::filesystem::temp_directory_path() / "frontline-window-test").string();
-    std::filesystem::remove(o.screenshot);
-    Game game(o);
-    std::string error;
-    EXPECT_TRUE(game.Boot(error)) << error;
-    int index = game.LevelIndex(level, error);
-    EXPECT_GE(index, 0) << error;
-    EXPECT_EQ(RunWindowed(game, index), 0);
-    return Picture::Load(o.screenshot);
+    TempFolder folder("window");
+    const std::string picture = folder / "screenshot.png";
+    std::vector<std::string> args = {"--level",      level,   "--frames",     std::to_string(frames),
+                                     "--screenshot", picture, "--config-dir", folder / "config"};
+    if (night) args.push_back("--night");
+    EXPECT_EQ(Program::Run(args), 0);
+    return Picture::Load(picture);
 }
 
 // A window and an empty test scene to draw.
@@ -316,9 +308,12 @@ TEST(NoDisplayTest, WindowedRunFailsCleanlyAndHeadlessNeedsNoDisplay) {
         int status = pipe ? pclose(pipe) : -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
+    TempFolder folder("nodisplay");
+    const std::string settings = " --config-dir " + (folder / "config");
     std::string output;
-    EXPECT_EQ(run("--level proving_ground --screenshot /tmp/frontline-nodisplay.png --frames 1", output), 2);
+    EXPECT_EQ(
+        run("--level proving_ground --frames 1 --screenshot " + (folder / "shot.png") + settings, output), 2);
     EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
     output.clear();
-    EXPECT_EQ(run("--headless --level proving_ground --seconds 1", output), 0) << output;
+    EXPECT_EQ(run("--headless --level proving_ground --seconds 1" + settings, output), 0) << output;
 }
