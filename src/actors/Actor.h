@@ -12,11 +12,13 @@
 // Optional parts (animator, ragdoll, rigid bodies, skinned renderers, IK) are
 // tested and skipped when absent, so a bare Actor with a brain works in tests.
 #include <array>
+#include <optional>
 
 #include "actors/ActiveRaggy.h"
 #include "actors/ActorController.h"
 #include "actors/ActorIk.h"
 #include "actors/Hurtable.h"
+#include "actors/TargetType.h"
 #include "match/util/Action.h"
 
 class Animator;
@@ -26,11 +28,12 @@ class Rigidbody;
 class Seat;
 class SkinnedMeshRenderer;
 class Weapon;
+struct WeaponEntry;  // weapons/WeaponEntry.h
 
 class Actor : public Hurtable {
     FRONTLINE_COMPONENT(Actor, Hurtable)
 public:
-    enum class TargetType { Infantry = 0, InfantryGroup = 1, Unarmored = 2, Armored = 3, Air = 4 };
+    using TargetType = ::TargetType;
 
     static constexpr float MOVEMENT_LERP_SPEED = 5.0f;              // 1/s, walk blend smoothing
     static constexpr float TURN_MOVEMENT_FORWARD_SLERP = 2.0f;      // 1/s, turn toward the walk
@@ -173,7 +176,7 @@ public:
 
     // ---- weapons and ammunition (slots 0 primary, 1 secondary, 2-4 gear; ActorWeapons.cpp) ----
     void SpawnLoadoutWeapons();
-    void SpawnWeapon(const std::optional<WeaponManager::WeaponEntry>& entry, int slotNumber);
+    void SpawnWeapon(const std::optional<WeaponEntry>& entry, int slotNumber);
     void SwitchToFirstAvailableWeapon();
     void SwitchWeapon(int slot);
     void NextWeapon();
@@ -241,10 +244,4 @@ private:
     std::string lastEmote_;
     uint64_t fullUpdates_ = 0;
     int rewardSubscription_ = 0;
-};
-
-template <>
-struct EnumNames<Actor::TargetType> {
-    static constexpr std::array<const char*, 5> names{"Infantry", "InfantryGroup", "Unarmored", "Armored",
-                                                      "Air"};
 };

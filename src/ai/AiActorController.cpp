@@ -17,6 +17,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMesh.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponManager.h"
 
 void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
     f.Add("eye", &AiActorController::eyeTransform)

@@ -168,7 +168,7 @@ public:
     bool IsSprinting() override { return !sprintAction.TrueDone(); }
     SpawnPoint* SelectedSpawnPoint() override;
     Transform* WeaponParent() override;
-    WeaponManager::LoadoutSet GetLoadout() override;
+    LoadoutSet GetLoadout() override;
     bool IsGroupedUp() override;
     void SwitchedToWeapon(Weapon*) override {}
     void ReceivedDamage(float damage, float balanceDamage, const Vec3& point, const Vec3& direction,

@@ -1,5 +1,6 @@
 #include "weapons/ExplodingProjectile.h"
 
+#include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -10,7 +11,7 @@
 #include "vehicles/Seat.h"
 #include "vehicles/Vehicle.h"
 
-void ExplodingProjectile::ExplosionConfiguration::DeclareFields(FieldTable<ExplosionConfiguration>& f) {
+void ExplosionConfiguration::DeclareFields(FieldTable<ExplosionConfiguration>& f) {
     f.Add("damage", &ExplosionConfiguration::damage)
         .Add("balanceDamage", &ExplosionConfiguration::balanceDamage)
         .Add("force", &ExplosionConfiguration::force)

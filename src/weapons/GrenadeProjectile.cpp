@@ -1,5 +1,6 @@
 #include "weapons/GrenadeProjectile.h"
 
+#include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

@@ -4,11 +4,12 @@
 // colliders with drop-off over the distance travelled, an impulse to struck
 // bodies, an impact decal on level geometry, the player's hit marker and the
 // bullet fly-by.
-#include "actors/Actor.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ray.h"
 #include "platform/physics/RaycastHit.h"
+
+class Actor;
 
 class Projectile : public Component {
     FRONTLINE_COMPONENT(Projectile, Component)

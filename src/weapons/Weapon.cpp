@@ -1,5 +1,6 @@
 #include "weapons/Weapon.h"
 
+#include "actors/Actor.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -95,7 +96,7 @@ bool Weapon::CanFire() {
            (configuration.automatic || !holdingFire) && !CoolingDown();
 }
 
-Weapon::Effectiveness Weapon::EffectivenessAgainst(Actor::TargetType type) const {
+Weapon::Effectiveness Weapon::EffectivenessAgainst(TargetType type) const {
     switch (type) {
         case Actor::TargetType::Infantry:
             return configuration.effInfantry;

@@ -4,12 +4,14 @@
 // spread, recoil handed to the wielder), reloading and drawing with their
 // timed completions ("ReloadDone", "UnholsterDone"). Spare ammunition belongs
 // to the wielder's slots and is reached through it.
+#include <array>
 #include <vector>
 
-#include "actors/Actor.h"
+#include "actors/TargetType.h"
 #include "match/util/Action.h"
 #include "platform/core/Component.h"
 
+class Actor;
 class AudioSource;
 class MeshRenderer;
 class Projectile;
@@ -76,7 +78,7 @@ public:
     bool fireLoopPlaying = false;
     std::vector<Ref<MeshRenderer>> renderers;
     Ref<AudioSource> audio;  // the shot sound, looping for automatic weapons
-    int shotsFired = 0;  // since created, for tests and debug views
+    int shotsFired = 0;      // since created, for tests and debug views
 
     // Ammunition.
     bool HasLoadedAmmo() const { return ammo > 0 || configuration.ammo == -1; }
@@ -95,7 +97,7 @@ public:
     virtual bool CanBeAimed() { return unholstered && !reloading; }
     virtual bool IsToggleable() { return false; }
     virtual void Toggle() {}  // toggleable gear switches itself on or off
-    Effectiveness EffectivenessAgainst(Actor::TargetType type) const;
+    Effectiveness EffectivenessAgainst(TargetType type) const;
     bool EffectiveAtRange(float range) const { return range < configuration.effectiveRange; }
     virtual Vec3 MuzzlePosition();
 
