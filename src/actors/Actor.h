@@ -65,6 +65,9 @@ public:
     static constexpr const char* key_Reward = "ResupplyAmmo_Reward";
     static constexpr const char* PLAYER_BODY_NAME = "Actor Parent";
     static constexpr int WEAPON_SLOTS = 5;
+    static constexpr float MAX_HEALTH = 100.0f;    // health points of a fresh body
+    static constexpr float MAX_BALANCE = 100.0f;   // balance points of a steady body
+    static constexpr float MIN_BALANCE = -100.0f;  // balance points: the floor damage pushes balance to
     static inline const Vec3 removePitchEuler{0, 1, 1};
     static inline const Vec3 removeY{1, 0, 1};
     // Runs that draw nothing (headless) have nobody watching: every bot is in
@@ -83,8 +86,8 @@ public:
 
     // State.
     float deathTimestamp = 0;  // game time of the last death; for new bots the first-spawn moment
-    float health = 100;
-    float balance = 100;  // below 0 knocks the body over; -100..100
+    float health = MAX_HEALTH;
+    float balance = MAX_BALANCE;  // below 0 knocks the body over
     bool dead = true;
     bool fallenOver = false;
     std::vector<Ref<Collider>> hitboxColliders;  // found when created: colliders of the animated skeleton

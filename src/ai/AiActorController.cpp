@@ -248,7 +248,7 @@ void AiActorController::Update() {
     if (!body->fallenOver) {
         ragdollAutokillAction.Start();
     } else if (ragdollAutokillAction.TrueDone()) {
-        body->Damage(100.0f, 0.0f, true, body->Position(), Vec3(0.0f), Vec3(0.0f));
+        body->Damage(Actor::MAX_HEALTH, 0.0f, true, body->Position(), Vec3(0.0f), Vec3(0.0f));
         if (body->dead) return;
     }
 

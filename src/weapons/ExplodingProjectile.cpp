@@ -38,7 +38,7 @@ void ExplodingProjectile::Awake() {
 bool ExplodingProjectile::Hit(const Ray&, const RaycastHit& hit) {
     transform().SetPosition(hit.point);
     bool damagedLivingVehicle = false;
-    if (hit.object && hit.object->Layer() == 12) {
+    if (hit.object && hit.object->Layer() == Layers::VEHICLE) {
         if (Vehicle* v = hit.object->GetComponentInParent<Vehicle>()) {
             // A shot from inside a vehicle passes through that vehicle.
             Seat* seat = source ? source->seat.Get() : nullptr;

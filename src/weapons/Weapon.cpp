@@ -72,7 +72,7 @@ void Weapon::Start() {
 
 void Weapon::Update() {
     if (!stopFireLoop.Done()) {
-        // The firing loop fades out; its sound follows when audio lands on the weapon.
+        // The firing loop counts as playing until its fade has run.
         if (stopFireLoop.TrueDone()) fireLoopPlaying = false;
     }
 }
@@ -92,7 +92,7 @@ bool Weapon::CoolingDown() const {
 }
 
 bool Weapon::CanFire() {
-    return unholstered && !reloading && (ammo > 0 || configuration.ammo == -1) &&
+    return unholstered && !reloading && (ammo > 0 || configuration.ammo == BOTTOMLESS_MAGAZINE) &&
            (configuration.automatic || !holdingFire) && !CoolingDown();
 }
 
@@ -145,7 +145,7 @@ void Weapon::Shoot(Vec3 direction, bool useMuzzleDirection) {
     EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}});
     for (int i = 0; i < configuration.projectilesPerShot; ++i) SpawnProjectile(direction);
     PlayEffect(configuration.muzzleFlash.Get());
-    if (ammo != -1) --ammo;
+    if (ammo != BOTTOMLESS_MAGAZINE) --ammo;
     if (user)
         user->ApplyRecoil(configuration.kickback * Vec3(0, 0, -1) +
                           Random::InsideUnitSphere() * configuration.randomKick);
@@ -212,7 +212,7 @@ void Weapon::ReloadDone() {
 
 void Weapon::AmmoChanged() {
     if (user) user->AmmoChanged();
-    if (ammo <= 0 && configuration.ammo != -1 && HasSpareAmmo() && !reloading &&
+    if (ammo <= 0 && configuration.ammo != BOTTOMLESS_MAGAZINE && HasSpareAmmo() && !reloading &&
         (configuration.forceAutoReload || AutoReloadOption()))
         Reload(false);
 }

@@ -21,10 +21,14 @@ class Weapon : public Component {
 public:
     enum class Effectiveness { No = 0, Yes = 1, Preferred = 2 };
 
+    static constexpr int BOTTOMLESS_MAGAZINE = -1;   // rounds: a magazine size never used up nor reloaded
+    static constexpr int NO_SPARE_AMMO = -1;         // rounds: no spare ammunition and no resupply
+    static constexpr int UNLIMITED_SPARE_AMMO = -2;  // rounds: spare ammunition that never runs out
+
     struct Configuration {
         bool automatic = false;      // "auto": fires while held; the sound loops
-        int ammo = 10;               // magazine size; -1 bottomless
-        int spareAmmo = 50;          // reserve at spawn; -1 none and no resupply; -2 unlimited
+        int ammo = 10;               // magazine size, or BOTTOMLESS_MAGAZINE
+        int spareAmmo = 50;          // reserve at spawn, NO_SPARE_AMMO or UNLIMITED_SPARE_AMMO
         int resupplyNumber = 10;     // spare rounds one resupply adds
         float reloadTime = 2.0f;     // s
         float cooldown = 0.2f;       // s between shots
@@ -81,11 +85,11 @@ public:
     int shotsFired = 0;      // since created, for tests and debug views
 
     // Ammunition.
-    bool HasLoadedAmmo() const { return ammo > 0 || configuration.ammo == -1; }
-    bool HasSpareAmmo() { return configuration.spareAmmo == -2 || GetSpareAmmo() > 0; }
+    bool HasLoadedAmmo() const { return ammo > 0 || configuration.ammo == BOTTOMLESS_MAGAZINE; }
+    bool HasSpareAmmo() { return configuration.spareAmmo == UNLIMITED_SPARE_AMMO || GetSpareAmmo() > 0; }
     bool HasAnyAmmo() { return HasLoadedAmmo() || HasSpareAmmo(); }
-    bool HasInfiniteSpareAmmo() const { return configuration.spareAmmo == -2; }
-    bool AllowsResupply() const { return configuration.spareAmmo != -1; }
+    bool HasInfiniteSpareAmmo() const { return configuration.spareAmmo == UNLIMITED_SPARE_AMMO; }
+    bool AllowsResupply() const { return configuration.spareAmmo != NO_SPARE_AMMO; }
     bool AmmoFull() const { return ammo >= configuration.ammo; }
     bool IsEmpty() const { return ammo == 0; }
     virtual int GetSpareAmmo();
