@@ -57,6 +57,8 @@ function(_frontline_property out target property)
   if(NOT v)
     set(v "")
   endif()
+  # Links made from another directory come wrapped in "::@(...)" markers.
+  list(FILTER v EXCLUDE REGEX "^::@")
   set(${out} "${v}" PARENT_SCOPE)
 endfunction()
 
@@ -81,7 +83,11 @@ function(frontline_include_rules)
     _frontline_json_list(interface_includes "${interface_includes}")
     _frontline_json_list(DIRS "${DIRS}")
     _frontline_json_list(FILES "${FILES}")
-    list(APPEND targets "    {\"name\": \"${t}\", \"kind\": \"${KIND}\", \"lists\": \"${LISTS}\", \"dirs\": ${DIRS}, \"files\": ${FILES},\n     \"links\": ${links}, \"interface\": ${interface}, \"interface_includes\": ${interface_includes}}")
+    string(CONCAT entry
+      "    {\"name\": \"${t}\", \"kind\": \"${KIND}\", \"lists\": \"${LISTS}\",\n"
+      "     \"dirs\": ${DIRS}, \"files\": ${FILES}, \"links\": ${links},\n"
+      "     \"interface\": ${interface}, \"interface_includes\": ${interface_includes}}")
+    list(APPEND targets "${entry}")
   endforeach()
   list(JOIN targets ",\n" targets)
 
@@ -93,12 +99,21 @@ function(frontline_include_rules)
     _frontline_property(dirs ${l} INTERFACE_INCLUDE_DIRECTORIES)
     _frontline_json_list(headers "${headers}")
     _frontline_json_list(dirs "${dirs}")
-    list(APPEND libraries "    {\"target\": \"${l}\", \"name\": \"${name}\", \"headers\": ${headers}, \"include_dirs\": ${dirs}}")
+    string(CONCAT entry
+      "    {\"target\": \"${l}\", \"name\": \"${name}\",\n"
+      "     \"headers\": ${headers}, \"include_dirs\": ${dirs}}")
+    list(APPEND libraries "${entry}")
   endforeach()
   list(JOIN libraries ",\n" libraries)
 
   set(rules ${CMAKE_BINARY_DIR}/include_rules.json)
-  file(WRITE ${rules}.new "{\n  \"root\": \"${PROJECT_SOURCE_DIR}\",\n  \"scan\": [\"src\", \"tests\", \"bench\"],\n  \"include_roots\": [\"src\", \"tests/support\"],\n  \"targets\": [\n${targets}\n  ],\n  \"libraries\": [\n${libraries}\n  ]\n}\n")
+  string(CONCAT json
+    "{\n  \"root\": \"${PROJECT_SOURCE_DIR}\",\n"
+    "  \"scan\": [\"src\", \"tests\", \"bench\"],\n"
+    "  \"include_roots\": [\"src\", \"tests/support\"],\n"
+    "  \"targets\": [\n${targets}\n  ],\n"
+    "  \"libraries\": [\n${libraries}\n  ]\n}\n")
+  file(WRITE ${rules}.new "${json}")
   configure_file(${rules}.new ${rules} COPYONLY)
 
   set(script ${PROJECT_SOURCE_DIR}/cmake/check_includes.py)

@@ -14,6 +14,7 @@ Rules:
   wrapped-library-exported  a target never passes a wrapped library on to its users
   header-cycle              project headers include each other in no cycle
   folder-cycle              nor do the headers of the game's folders
+  folder-without-target     every file under src/ belongs to a target
 """
 import argparse
 import fnmatch
@@ -63,7 +64,9 @@ class Checker:
                 self.owner_by_file[os.path.join(self.root, f)] = t
             for d in t.dirs:
                 self.owner_by_dir[os.path.join(self.root, d)] = t
-        self.game_dirs = sorted(d for t in self.targets.values() if t.kind == "game" for d in t.dirs)
+        # The game's top folders (match/util is part of match).
+        self.game_folders = sorted({d.split("/")[1] for t in self.targets.values() if t.kind == "game"
+                                    for d in t.dirs + [os.path.dirname(f) for f in t.files]})
 
     # --- the include graph -------------------------------------------------
     def rel(self, path):
@@ -148,13 +151,16 @@ class Checker:
 
     def report(self, path, line, rule, message):
         where = "%s:%d" % (self.rel(path), line) if line else self.rel(path)
-        self.errors.append("%s: error: [%s] %s" % (where, rule, message))
+        error = "%s: error: [%s] %s" % (where, rule, message)
+        if error not in self.errors:  # a shared test header is checked once per test including it
+            self.errors.append(error)
 
     # --- rules -------------------------------------------------------------
     def check_library(self, path, line, target, lib, text, through=None):
         if target.kind != "game" and lib["target"] in target.links:
             return
         users = ", ".join(self.library_users(lib)) or "no target"
+        wrappers = ", ".join(n for n in self.library_users(lib) if self.targets[n].kind == "platform")
         if through:
             rule = "wrapped-library-through"
             what = '"%s" reaches %s headers (%s)' % (through[0], lib["name"], " -> ".join(through))
@@ -162,7 +168,8 @@ class Checker:
             rule = "wrapped-library"
             what = "<%s> is a %s header" % (text, lib["name"])
         if target.kind == "game":
-            why = "game code never includes %s headers; they stay inside %s" % (lib["name"], users)
+            why = "game code never includes %s headers; they stay inside %s" % (
+                lib["name"], wrappers or "platform/")
         else:
             why = "%s does not link %s (only %s do)" % (target.name, lib["target"], users)
         self.report(path, line, rule, "%s: %s" % (what, why))
@@ -189,7 +196,7 @@ class Checker:
             if target.kind == "platform" and other.kind == "game":
                 self.report(path, line, "platform-includes-game",
                             '"%s" is game code (%s); platform/ never includes a game folder (%s)'
-                            % (text, other.name, ", ".join(os.path.basename(d) for d in self.game_dirs)))
+                            % (text, other.name, ", ".join(self.game_folders)))
             elif other.name not in visible:
                 self.report(path, line, "outside-dependencies",
                             '"%s" belongs to %s, which %s does not build on (it links: %s)'
@@ -272,6 +279,10 @@ class Checker:
             target = self.owner(path)
             if target is None:
                 self.parse(path)
+                if self.rel(path).startswith("src" + os.sep):
+                    self.report(path, None, "folder-without-target",
+                                "belongs to no target: each src/ folder is a CMake target of its own "
+                                "(frontline_module) or part of the game library")
                 continue
             if target.name not in visible:
                 visible[target.name] = self.visible(target)

@@ -68,6 +68,8 @@ CASES = [
      {}, {"physics_interface": ["platform_core", "PkgConfig::BULLET"]}, ["wrapped-library-exported"]),
     ("a module exports Bullet's include path",
      {}, {"physics_includes": ["/usr/include/bullet"]}, ["wrapped-library-exported"]),
+    ("a source folder no target owns",
+     {"src/platform/extra/Extra.h": "#pragma once\n"}, {}, ["folder-without-target"]),
     ("two headers include each other",
      {"src/actors/A.h": '#pragma once\n#include "actors/B.h"\n', "src/actors/B.h": '#pragma once\n#include "A.h"\n'},
      {}, ["header-cycle"]),
