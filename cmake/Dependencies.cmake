@@ -21,6 +21,16 @@ target_include_directories(deps_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(deps_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 add_library(deps::recast ALIAS deps_recast)
 
+# The libraries the platform layer wraps: only a target that links one includes
+# its headers, and game code never does.
+frontline_wrapped_library(SDL2::SDL2 NAME SDL HEADERS "SDL.h" "SDL_*.h" "SDL2/*")
+frontline_wrapped_library(PkgConfig::EPOXY NAME GL HEADERS "epoxy/*" "GL/*" "GLES*/*")
+frontline_wrapped_library(PkgConfig::BULLET NAME Bullet
+  HEADERS "bt*.h" "BulletCollision/*" "BulletDynamics/*" "BulletSoftBody/*" "LinearMath/*" "Bullet3*/*")
+frontline_wrapped_library(deps::recast NAME Recast/Detour HEADERS "Recast*.h" "Detour*.h" "recastnavigation/*")
+frontline_wrapped_library(PkgConfig::OPENAL NAME OpenAL HEADERS "AL/*")
+frontline_wrapped_library(PkgConfig::IMGUI NAME ImGui HEADERS "imgui*.h" "backends/imgui_*" "imgui/*")
+
 if(FRONTLINE_BUILD_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()

@@ -1,6 +1,7 @@
 # frontline_module(NAME DEPS ...): one library per source folder, from the .cpp
-# files in that folder. A module links only to the modules it builds on, so an
-# include from anywhere else fails the build.
+# files in that folder. A module links only to the modules it builds on; the
+# include rules (IncludeRules.cmake) fail the build on an include from
+# anywhere else.
 function(frontline_module name)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -13,6 +14,7 @@ function(frontline_module name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
+  frontline_include_scope(${name} KIND platform DIRS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # frontline_tests(NAME LIBS ...): one test program from the .cpp files of the
@@ -27,4 +29,5 @@ function(frontline_tests name)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  frontline_include_scope(${name} KIND test DIRS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

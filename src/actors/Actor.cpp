@@ -184,8 +184,8 @@ void Actor::SpawnAt(const Vec3& position) {
     SetAnimatorTrigger(ids_.reset);
     SetAnimatorBool(ids_.ragdolled, false);
     if (ActiveRaggy* r = ragdoll.Get()) r->SetDrive(RAGDOLL_DRIVE_SPRING, RAGDOLL_DRIVE_DAMPING);
-    health = 100;
-    balance = 100;
+    health = MAX_HEALTH;
+    balance = MAX_BALANCE;
     dead = false;
     ShowBody(true);
     if (ActiveRaggy* r = ragdoll.Get()) r->StopRagdoll();
@@ -228,7 +228,7 @@ bool Actor::Damage(float healthDamage, float balanceDamage, bool piercing, const
     if (ActorController* c = controller.Get())
         c->ReceivedDamage(healthDamage, balanceDamage, point, direction, impactForce);
     health -= healthDamage;
-    if (!enclosed) balance = std::max(balance - balanceDamage, -100.0f);
+    if (!enclosed) balance = std::max(balance - balanceDamage, MIN_BALANCE);
 
     int drops = static_cast<int>(std::ceil(healthDamage / 10.0f));
     if (drops > 0 && DecalManager::instance) {
@@ -248,7 +248,7 @@ bool Actor::Damage(float healthDamage, float balanceDamage, bool piercing, const
 
     if (IsPlayer() && IngameUi::instance) {
         IngameUi::instance->SetHealth(std::max(health, 0.0f));
-        IngameUi::instance->ShowVignette(math::Clamp01(1.3f - health / 100.0f), 6.0f);
+        IngameUi::instance->ShowVignette(math::Clamp01(1.3f - health / MAX_HEALTH), 6.0f);
     }
     return true;
 }
@@ -302,7 +302,7 @@ void Actor::ApplyRigidbodyForce(const Vec3& force) {
 bool Actor::ResupplyHealth() {
     if (dead) return false;
     float before = health;
-    health = std::min(health + 30.0f, 100.0f);
+    health = std::min(health + 30.0f, MAX_HEALTH);
     bool changed = health != before;
     if (IsPlayer() && changed) {
         UpdateHealthUi();

@@ -12,11 +12,13 @@
 // Optional parts (animator, ragdoll, rigid bodies, skinned renderers, IK) are
 // tested and skipped when absent, so a bare Actor with a brain works in tests.
 #include <array>
+#include <optional>
 
 #include "actors/ActiveRaggy.h"
 #include "actors/ActorController.h"
 #include "actors/ActorIk.h"
 #include "actors/Hurtable.h"
+#include "actors/TargetType.h"
 #include "match/util/Action.h"
 
 class Animator;
@@ -26,11 +28,12 @@ class Rigidbody;
 class Seat;
 class SkinnedMeshRenderer;
 class Weapon;
+struct WeaponEntry;  // weapons/WeaponEntry.h
 
 class Actor : public Hurtable {
     FRONTLINE_COMPONENT(Actor, Hurtable)
 public:
-    enum class TargetType { Infantry = 0, InfantryGroup = 1, Unarmored = 2, Armored = 3, Air = 4 };
+    using TargetType = ::TargetType;
 
     static constexpr float MOVEMENT_LERP_SPEED = 5.0f;              // 1/s, walk blend smoothing
     static constexpr float TURN_MOVEMENT_FORWARD_SLERP = 2.0f;      // 1/s, turn toward the walk
@@ -62,6 +65,9 @@ public:
     static constexpr const char* key_Reward = "ResupplyAmmo_Reward";
     static constexpr const char* PLAYER_BODY_NAME = "Actor Parent";
     static constexpr int WEAPON_SLOTS = 5;
+    static constexpr float MAX_HEALTH = 100.0f;    // health points of a fresh body
+    static constexpr float MAX_BALANCE = 100.0f;   // balance points of a steady body
+    static constexpr float MIN_BALANCE = -100.0f;  // balance points: the floor damage pushes balance to
     static inline const Vec3 removePitchEuler{0, 1, 1};
     static inline const Vec3 removeY{1, 0, 1};
     // Runs that draw nothing (headless) have nobody watching: every bot is in
@@ -80,8 +86,8 @@ public:
 
     // State.
     float deathTimestamp = 0;  // game time of the last death; for new bots the first-spawn moment
-    float health = 100;
-    float balance = 100;  // below 0 knocks the body over; -100..100
+    float health = MAX_HEALTH;
+    float balance = MAX_BALANCE;  // below 0 knocks the body over
     bool dead = true;
     bool fallenOver = false;
     std::vector<Ref<Collider>> hitboxColliders;  // found when created: colliders of the animated skeleton
@@ -173,7 +179,7 @@ public:
 
     // ---- weapons and ammunition (slots 0 primary, 1 secondary, 2-4 gear; ActorWeapons.cpp) ----
     void SpawnLoadoutWeapons();
-    void SpawnWeapon(const std::optional<WeaponManager::WeaponEntry>& entry, int slotNumber);
+    void SpawnWeapon(const std::optional<WeaponEntry>& entry, int slotNumber);
     void SwitchToFirstAvailableWeapon();
     void SwitchWeapon(int slot);
     void NextWeapon();
@@ -241,10 +247,4 @@ private:
     std::string lastEmote_;
     uint64_t fullUpdates_ = 0;
     int rewardSubscription_ = 0;
-};
-
-template <>
-struct EnumNames<Actor::TargetType> {
-    static constexpr std::array<const char*, 5> names{"Infantry", "InfantryGroup", "Unarmored", "Armored",
-                                                      "Air"};
 };

@@ -3,12 +3,12 @@
 // do and tells it what happened. Exactly two brains exist: AiActorController
 // for bots and FpsActorController for the player. Vectors are world space.
 #include "platform/core/Component.h"
-#include "weapons/WeaponManager.h"
 
 class Actor;
 class Seat;
 class SpawnPoint;
 class Weapon;
+struct LoadoutSet;  // weapons/LoadoutSet.h
 
 class ActorController : public Component {
     FRONTLINE_COMPONENT(ActorController, Component)
@@ -32,7 +32,7 @@ public:
     virtual bool IsSprinting() = 0;
     virtual SpawnPoint* SelectedSpawnPoint() = 0;  // null keeps the soldier dead until the next wave
     virtual Transform* WeaponParent() = 0;
-    virtual WeaponManager::LoadoutSet GetLoadout() = 0;
+    virtual LoadoutSet GetLoadout() = 0;
     virtual bool IsGroupedUp() = 0;
 
     // Notifications from the body.

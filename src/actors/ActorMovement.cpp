@@ -71,7 +71,7 @@ void Actor::Update() {
     }
     // 10. - 11.
     SetAnimatorBool(ids_.seated, IsSeated());
-    balance = std::min(balance + BALANCE_GAIN_PER_SECOND * Time::deltaTime, 100.0f);
+    balance = std::min(balance + BALANCE_GAIN_PER_SECOND * Time::deltaTime, MAX_BALANCE);
 }
 
 void Actor::FullUpdate(float now) {

@@ -3,7 +3,6 @@
 #include "actors/ActorIk.h"
 #include "actors/Hitbox.h"
 #include "match/GameTypes.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 void RegisterActorTypes() {
     TypeRegistry::Register<Hurtable>();
@@ -12,6 +11,4 @@ void RegisterActorTypes() {
     TypeRegistry::Register<ActiveRaggy>();
     TypeRegistry::Register<ActorIk>();
     TypeRegistry::Register<Hitbox>();
-    // The render module's own registration does not list it yet.
-    TypeRegistry::Register<SkinnedMeshRenderer>();
 }

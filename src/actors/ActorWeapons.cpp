@@ -6,6 +6,7 @@
 #include "ui/IngameUi.h"
 #include "vehicles/Seat.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponManager.h"
 
 void Actor::SpawnLoadoutWeapons() {
     hasAmmoBox = hasMedipack = false;

@@ -3,6 +3,7 @@
 // reach a body: it forwards them to Hurtable::Damage, scaling projectile
 // health damage by its multiplier (head, limbs).
 #include "actors/Hurtable.h"
+#include "platform/physics/Layers.h"
 
 class Projectile;
 class Rigidbody;
@@ -10,9 +11,9 @@ class Rigidbody;
 class Hitbox : public Component {
     FRONTLINE_COMPONENT(Hitbox, Component)
 public:
-    static constexpr int LAYER = 8;           // a living body's hit colliders
-    static constexpr int RAGDOLL_LAYER = 10;  // the ragdoll's colliders
-    static constexpr int SEATED_LAYER = 16;   // a seated body's hit colliders
+    static constexpr int LAYER = Layers::HITBOX;                // a living body's hit colliders
+    static constexpr int RAGDOLL_LAYER = Layers::RAGDOLL;       // the ragdoll's colliders
+    static constexpr int SEATED_LAYER = Layers::SEATED_HITBOX;  // a seated body's hit colliders
     static constexpr float RIGIDBODY_HIT_FORCE = 0.01f;
 
     Ref<Hurtable> parent;     // the body this collider belongs to

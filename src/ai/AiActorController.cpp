@@ -17,6 +17,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMesh.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponManager.h"
 
 void AiActorController::DeclareFields(FieldTable<AiActorController>& f) {
     f.Add("eye", &AiActorController::eyeTransform)
@@ -247,7 +248,7 @@ void AiActorController::Update() {
     if (!body->fallenOver) {
         ragdollAutokillAction.Start();
     } else if (ragdollAutokillAction.TrueDone()) {
-        body->Damage(100.0f, 0.0f, true, body->Position(), Vec3(0.0f), Vec3(0.0f));
+        body->Damage(Actor::MAX_HEALTH, 0.0f, true, body->Position(), Vec3(0.0f), Vec3(0.0f));
         if (body->dead) return;
     }
 

@@ -21,6 +21,7 @@
 
 #include "actors/ActorController.h"
 #include "match/util/Action.h"
+#include "platform/physics/Layers.h"
 
 class Actor;
 class CoverPoint;
@@ -62,16 +63,16 @@ public:
     static constexpr float LOOK_FORWARD_CHANCE = 0.8f;
     static constexpr float FOV_MIN_DOT = 0.1f;  // view cone: cosine between facing and target direction
     static constexpr int CAN_SEE_RAYCAST_SAMPLES = 3;
-    static constexpr int GROUND_LAYER_MASK = 1;            // what blocks sight
-    static constexpr float FALLEN_TARGET_PENALTY = 30.0f;  // m added to a fallen enemy's sort distance
-    static constexpr float EYE_HEIGHT = 1.6f;              // m above the feet when the body has no eye node
+    static constexpr int GROUND_LAYER_MASK = Layers::MASK_LEVEL;  // what blocks sight
+    static constexpr float FALLEN_TARGET_PENALTY = 30.0f;         // m added to a fallen enemy's sort distance
+    static constexpr float EYE_HEIGHT = 1.6f;  // m above the feet when the body has no eye node
 
     // ---- weapons ------------------------------------------------------------
     static constexpr float AI_WEAPON_FAST_TICK_PERIOD = 0.05f;    // s, trigger period at point-blank range
     static constexpr float AI_WEAPON_SLOW_TICK_PERIOD = 0.5f;     // s, at and beyond the slow distance
     static constexpr float AI_WEAPON_SLOW_TICK_DISTANCE = 40.0f;  // m
-    static constexpr int FRIENDLY_LAYER_MASK = 5376;              // layers 8, 10, 12
-    static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;    // m before the aim point the ray stops
+    static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
+    static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float HELP_PLAYER_RANGE = 10.0f;  // m within which the player gets ammo or health
     static constexpr float NEEDS_HEALTH_BELOW = 80.0f;
     static constexpr float SLOW_COOLDOWN = 0.3f;  // s; weapons slower than this count as cooling down
@@ -168,7 +169,7 @@ public:
     bool IsSprinting() override { return !sprintAction.TrueDone(); }
     SpawnPoint* SelectedSpawnPoint() override;
     Transform* WeaponParent() override;
-    WeaponManager::LoadoutSet GetLoadout() override;
+    LoadoutSet GetLoadout() override;
     bool IsGroupedUp() override;
     void SwitchedToWeapon(Weapon*) override {}
     void ReceivedDamage(float damage, float balanceDamage, const Vec3& point, const Vec3& direction,

@@ -10,7 +10,7 @@
 #include "platform/navigation/NavAgent.h"
 
 bool AiActorController::SeatedPassenger() const {
-    // Every seat counts as a passenger's until vehicles tell drivers apart.
+    // Bots do not drive: whatever seat a bot is in, it is carried.
     return actor && actor->IsSeated();
 }
 

@@ -75,7 +75,6 @@ void AiActorController::OrdersTick() {
     // Hold the squad: an order may replace this brain's membership.
     std::shared_ptr<Squad> s = squad;
     s->Update();
-    // Helicopter orders and leaving a vehicle under fire arrive with the vehicles.
     if (!s->Ready()) return;
 
     if (!s->HasVehicle() && s->state != Squad::State::DigIn && s->IsTakingFire()) {
@@ -89,7 +88,7 @@ void AiActorController::OrdersTick() {
     } else if (s->HasTargetSpawnPoint() && s->targetSpawnPoint == sp && !s->ShouldGotoSpawnPoint(sp)) {
         s->NewAttackOrder();
     } else if (!hasPath && !hasFlightTarget && s->state != Squad::State::EnterVehicle) {
-        // Boarding nearby vehicles arrives with the vehicles.
+        // A seated passenger goes where its vehicle takes it.
         if (SeatedPassenger()) return;
         SpawnPoint* current = s->targetSpawnPoint.Get();
         if (!current || !s->ShouldGotoSpawnPoint(current))

@@ -48,7 +48,6 @@ std::vector<Actor*> AiActorController::FindPotentialTargets() {
         if (!a) continue;
         const Vec3 at = a->Position();
         if (math::SqrLength(at - position) >= reach2 || !HasEffectiveWeaponAgainst(a)) continue;
-        // Vehicles arrive later: occupants of burning ones will be left out here.
         float key = math::Distance(at, position) + (a->fallenOver ? FALLEN_TARGET_PENALTY : 0.0f);
         keyed.push_back({key, a->id, a});
     }
@@ -82,7 +81,6 @@ bool AiActorController::CanSeeActor(Actor* other, bool considerFov) {
             p *= p;  // a still soldier is harder to spot
         p *= Parameters().VISIBILITY_MULTIPLIER;
     }
-    // Seated targets take their vehicle's spotting factor once vehicles exist.
     if (!(p > Random::Value())) return false;
     if (considerFov && c <= FOV_MIN_DOT && !highlighted) return false;
 

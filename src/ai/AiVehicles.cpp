@@ -1,6 +1,7 @@
 // AiActorController: vehicle use. Vehicles are registered with the actor
-// registry; until they can be boarded and driven, the routine keeps its place
-// in the schedule and the queries answer for a battle on foot.
+// registry, but bots neither board nor drive them: the queries answer for a
+// battle on foot, and the routine keeps its place in the schedule so that the
+// other routines' random draws come in the same order.
 #include "actors/Actor.h"
 #include "ai/AiActorController.h"
 #include "ai/Squad.h"
@@ -10,7 +11,7 @@
 #include "vehicles/Vehicle.h"
 
 std::vector<Vehicle*> AiActorController::NearbyNonFullVehicles() {
-    // Seats, owners and the "AI may enter" flag arrive with the vehicles.
+    // Bots board no vehicle, so none is a candidate.
     return {};
 }
 
@@ -45,7 +46,7 @@ void AiActorController::PopAntiStuckEvent() {
 }
 
 void AiActorController::StartSeated(Seat*) {
-    // Drivers and pilots take the lead, and pilots fly, once seats have kinds.
+    // A bot only ever rides as a passenger: it neither leads nor flies.
     flying = false;
 }
 
@@ -67,7 +68,6 @@ Vec4 AiActorController::HelicopterInput() {
 Routine AiActorController::AiVehicle() {
     co_await Wait::Seconds(Random::Range(FIRST_WAIT_MIN_SLOW, FIRST_WAIT_MAX_SLOW));
     for (;;) {
-        // Driving, stuck recovery, boarding and attack runs arrive with the vehicles.
         co_await Wait::Seconds(AI_VEHICLE_PERIOD);
     }
 }

@@ -129,8 +129,6 @@ float AiActorController::WeaponTick() {
             SwitchToPrimaryWeapon();
         }
     }
-    // Car drivers sound the horn while blocked once vehicles exist.
-
     Actor* player = ActorManager::instance ? ActorManager::instance->player.Get() : nullptr;
     const bool playerNear = player && !player->dead && player->team == body->team &&
                             math::Distance(player->Position(), body->Position()) < HELP_PLAYER_RANGE;
@@ -168,7 +166,7 @@ float AiActorController::EngageTick() {
         return AI_TICK_PERIOD;
     }
     const Vec3 m = body->WeaponMuzzlePosition();
-    // Mounted weapons aim along their own muzzle once vehicles exist.
+    // Bots hold no mounted weapon: the aim is the body's facing.
     const Vec3 a = FacingDirection();
     const Vec3 h = math::Normalized(math::Cross(a, math::UP));
     const Vec3 delta = GetTargetAcquiredPosition() - m + WeaponLead();

@@ -27,7 +27,6 @@ std::shared_ptr<Squad> Squad::Create(std::vector<AiActorController*> list, float
 
 void Squad::DropMember(AiActorController* member) {
     members.erase(std::remove(members.begin(), members.end(), Ref<AiActorController>(member)), members.end());
-    // Seat claims arrive with the vehicles.
     if (!members.empty() && leader == member) leader = members.front();
 }
 
@@ -119,8 +118,7 @@ void Squad::Update() {
 
 void Squad::UpdateVehicleStatus() {
     if (state != State::EnterVehicle) return;
-    // Seats and claims arrive with the vehicles; until then a boarding squad has
-    // nothing to wait for.
+    // Squads claim no seats, so a boarding squad has nothing to wait for.
     state = State::Stationary;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "ui/MinimapUi.h"
 #include "vehicles/Vehicle.h"
+#include "weapons/ExplosionConfiguration.h"
 #include "weapons/Projectile.h"
 
 namespace {
@@ -182,7 +183,7 @@ SpawnPoint* ActorManager::RandomEnemySpawnPoint(int team) {
 
 // ---- explosions and incoming fire ------------------------------------------
 
-bool ActorManager::Explode(const Vec3& point, const ExplodingProjectile::ExplosionConfiguration& c) {
+bool ActorManager::Explode(const Vec3& point, const ExplosionConfiguration& c) {
     bool hit = false;
     for (Actor* a : ActorsInRange(point, c.balanceRange)) {
         Vec3 center = a->CenterPosition();

@@ -11,12 +11,13 @@
 #include "match/ActorGrid.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneManager.h"
-#include "weapons/ExplodingProjectile.h"
 
 class Actor;
 class AiActorController;
+class Projectile;
 class SpawnPoint;
 class Vehicle;
+struct ExplosionConfiguration;  // weapons/ExplosionConfiguration.h
 
 class ActorManager : public Component {
     FRONTLINE_COMPONENT(ActorManager, Component)
@@ -62,7 +63,7 @@ public:
     static SpawnPoint* RandomEnemySpawnPoint(int team);
 
     // Explosions and incoming fire.
-    static bool Explode(const Vec3& point, const ExplodingProjectile::ExplosionConfiguration& configuration);
+    static bool Explode(const Vec3& point, const ExplosionConfiguration& configuration);
     static void RegisterProjectile(Projectile* projectile);
     Routine MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The player's brain: reads touch controls and keys and drives the player's body.
 #include "actors/ActorController.h"
+#include "weapons/LoadoutSet.h"
 
 class FpsActorController : public ActorController {
     FRONTLINE_COMPONENT(FpsActorController, ActorController)
@@ -31,7 +32,7 @@ public:
     bool IsSprinting() override { return false; }
     SpawnPoint* SelectedSpawnPoint() override;
     Transform* WeaponParent() override { return &transform(); }
-    WeaponManager::LoadoutSet GetLoadout() override { return {}; }
+    LoadoutSet GetLoadout() override { return {}; }
     bool IsGroupedUp() override { return false; }
     void SwitchedToWeapon(Weapon*) override {}
     void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {}

@@ -1,6 +1,6 @@
 #pragma once
-// A free-flying camera for walking through a level while the player's own
-// cameras are not in the game yet: W/A/S/D move, Q/E go down and up, shift
+// A free-flying camera for looking round a level from anywhere, whatever the
+// battle does: W/A/S/D move, Q/E go down and up, shift
 // is fast, the arrow keys or the mouse (right button held, the cursor locked
 // meanwhile) look around. It runs on unscaled time, so it also flies while the
 // game is paused.

@@ -1,4 +1,5 @@
 #pragma once
+#include "actors/Actor.h"
 #include "platform/core/Component.h"
 
 // The in-game HUD: health, ammunition, hit markers, damage indicators, flag indicator.
@@ -20,7 +21,7 @@ public:
     void Resupply();
 
     // What the HUD shows now (read by tests and debug views).
-    float shownHealth = 100;
+    float shownHealth = Actor::MAX_HEALTH;
     bool visible = false;
     bool flagIndicatorVisible = false;
     float flagAmount = 0;

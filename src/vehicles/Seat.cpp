@@ -18,6 +18,14 @@ Vehicle* Seat::GetVehicle() const {
     return GetComponentInParent<Vehicle>();
 }
 
+bool Seat::IsOccupied() const {
+    return static_cast<bool>(occupant);
+}
+
+void Seat::SetOccupant(Actor* actor) {
+    occupant = Ref<Actor>(actor);
+}
+
 bool Seat::HasMountedWeapon() const {
     return static_cast<bool>(weapon);
 }

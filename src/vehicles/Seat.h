@@ -23,8 +23,8 @@ public:
     Ref<Actor> occupant;
 
     Vehicle* GetVehicle() const;
-    bool IsOccupied() const { return static_cast<bool>(occupant); }
-    void SetOccupant(Actor* actor) { occupant = Ref<Actor>(actor); }
+    bool IsOccupied() const;
+    void SetOccupant(Actor* actor);
     void OccupantLeft() { occupant.Reset(); }
     // Passengers keep their hand weapons; drivers, pilots and gunners do not.
     bool CanUseWeapon() const { return type == SeatType::Passenger; }

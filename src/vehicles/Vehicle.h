@@ -1,5 +1,5 @@
 #pragma once
-#include "actors/Actor.h"
+#include "actors/TargetType.h"
 #include "platform/core/Component.h"
 
 // A drivable vehicle.
@@ -8,7 +8,7 @@ class Vehicle : public Component {
 public:
     float health = 1000.0f;
     bool dead = false;
-    Actor::TargetType targetType = Actor::TargetType::Unarmored;  // how soldiers and weapons judge it
+    TargetType targetType = TargetType::Unarmored;  // how soldiers and weapons judge it
     virtual void Damage(float amount);
     static void DeclareFields(FieldTable<Vehicle>& f) { f.Add("health", &Vehicle::health); }
 };

@@ -1,10 +1,15 @@
 #pragma once
 // The water plane of a level: one marker object fixes its height, and every
 // "is this in water" question compares a height with it. Boats float by it,
-// soldiers swim below it, AI drivers avoid it.
+// soldiers swim below it, AI drivers avoid it. The marker is the only place a
+// level gives its water height: it hands it to the level's terrains, which draw
+// the water and keep deep water out of the navigation mesh.
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
+
+class Terrain;
 
 class WaterLevel : public Component {
     FRONTLINE_COMPONENT(WaterLevel, Component)
@@ -25,6 +30,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The terrains found when created show water at `surface`, or none.
+    void ShowOnTerrains(std::optional<float> surface);
+
     static inline std::vector<WaterLevel*> markers_;
     float markerHeight_ = 0.0f;
+    std::vector<Ref<Terrain>> terrains_;  // of this marker's scene
 };

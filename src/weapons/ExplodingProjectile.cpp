@@ -1,5 +1,6 @@
 #include "weapons/ExplodingProjectile.h"
 
+#include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -10,7 +11,7 @@
 #include "vehicles/Seat.h"
 #include "vehicles/Vehicle.h"
 
-void ExplodingProjectile::ExplosionConfiguration::DeclareFields(FieldTable<ExplosionConfiguration>& f) {
+void ExplosionConfiguration::DeclareFields(FieldTable<ExplosionConfiguration>& f) {
     f.Add("damage", &ExplosionConfiguration::damage)
         .Add("balanceDamage", &ExplosionConfiguration::balanceDamage)
         .Add("force", &ExplosionConfiguration::force)
@@ -37,7 +38,7 @@ void ExplodingProjectile::Awake() {
 bool ExplodingProjectile::Hit(const Ray&, const RaycastHit& hit) {
     transform().SetPosition(hit.point);
     bool damagedLivingVehicle = false;
-    if (hit.object && hit.object->Layer() == 12) {
+    if (hit.object && hit.object->Layer() == Layers::VEHICLE) {
         if (Vehicle* v = hit.object->GetComponentInParent<Vehicle>()) {
             // A shot from inside a vehicle passes through that vehicle.
             Seat* seat = source ? source->seat.Get() : nullptr;

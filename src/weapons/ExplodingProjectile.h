@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "weapons/Effects.h"
+#include "weapons/ExplosionConfiguration.h"
 #include "weapons/Projectile.h"
 
 class AudioSource;
@@ -15,17 +16,7 @@ class ExplodingProjectile : public Projectile {
 public:
     static constexpr float CLEANUP_TIME = 10.0f;  // s between the end of the smoke and removal
 
-    struct ExplosionConfiguration {
-        float damage = 300.0f;         // health damage at the centre
-        float balanceDamage = 300.0f;  // balance damage at the centre
-        float force = 500.0f;          // impulse at the centre
-        float damageRange = 6.0f;      // m; normalises damageFalloff; vehicles beyond take nothing
-        AnimationCurve damageFalloff = AnimationCurve::Linear(0, 1, 1, 0);
-        float balanceRange = 9.0f;  // m; soldiers within are affected
-        AnimationCurve balanceFalloff = AnimationCurve::Linear(0, 1, 1, 0);
-
-        static void DeclareFields(FieldTable<ExplosionConfiguration>& f);
-    };
+    using ExplosionConfiguration = ::ExplosionConfiguration;
 
     ExplosionConfiguration explosionConfiguration;
     float smokeTime = 8.0f;  // s

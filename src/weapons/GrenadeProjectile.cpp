@@ -1,5 +1,6 @@
 #include "weapons/GrenadeProjectile.h"
 
+#include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -63,7 +64,7 @@ void GrenadeProjectile::Explode() {
         IngameUi::instance->Hit();
     transform().SetRotation(math::LookRotation(math::UP));
     RaycastHit ground;
-    if (Physics::Raycast(position, math::DOWN, ground, 1.0f, 1) && DecalManager::instance)
+    if (Physics::Raycast(position, math::DOWN, ground, 1.0f, Layers::MASK_LEVEL) && DecalManager::instance)
         DecalManager::instance->AddDecal(ground.point, ground.normal, Random::Range(1.0f, 2.0f),
                                          DecalManager::DecalType::Impact);
     exploded = true;

@@ -4,16 +4,17 @@
 // lifetime) runs out, wherever it is.
 #include <vector>
 
+#include "platform/physics/Layers.h"
 #include "weapons/ExplodingProjectile.h"
 
 class GrenadeProjectile : public Projectile {
     FRONTLINE_COMPONENT(GrenadeProjectile, Projectile)
 public:
-    static constexpr int LAYER_MASK = 4097;       // layers 0 and 12
+    static constexpr int LAYER_MASK = Layers::MASK_LEVEL_AND_VEHICLES;
     static constexpr float CLEANUP_TIME = 10.0f;  // s after the blast
     static constexpr float ROTATION_SPEED_MAGNITUDE = 400.0f;
 
-    ExplodingProjectile::ExplosionConfiguration explosionConfiguration;
+    ExplosionConfiguration explosionConfiguration;
     std::vector<Ref<MeshRenderer>> renderers;
     Ref<Object> explosionParticles;
     float radius = 0.1f;         // m

@@ -1,5 +1,6 @@
 #include "weapons/Projectile.h"
 
+#include "actors/Actor.h"
 #include "actors/Hitbox.h"
 #include "match/ActorManager.h"
 #include "match/util/SMath.h"

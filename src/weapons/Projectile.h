@@ -4,20 +4,22 @@
 // colliders with drop-off over the distance travelled, an impulse to struck
 // bodies, an impact decal on level geometry, the player's hit marker and the
 // bullet fly-by.
-#include "actors/Actor.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ray.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/RaycastHit.h"
+
+class Actor;
 
 class Projectile : public Component {
     FRONTLINE_COMPONENT(Projectile, Component)
 public:
     static constexpr float PASS_PLAYER_MAX_SOUND_DISTANCE = 15.0f;  // m
-    static constexpr int LEVEL_LAYER = 0;
-    static constexpr int RAGDOLL_LAYER = 10;
-    static constexpr int HIT_MASK = -2049;         // every layer but 11 (seats)
-    static constexpr float PIERCING_RANGE = 2.0f;  // m behind a "Piercable" surface
+    static constexpr int LEVEL_LAYER = Layers::LEVEL;               // only hits on it leave an impact decal
+    static constexpr int RAGDOLL_LAYER = Layers::RAGDOLL;
+    static constexpr int HIT_MASK = Layers::MASK_ALL_BUT_SEATS;  // every layer but the seats'
+    static constexpr float PIERCING_RANGE = 2.0f;                // m behind a "Piercable" surface
 
     struct Configuration {
         float speed = 300.0f;        // m/s

@@ -1,5 +1,6 @@
 #include "weapons/Weapon.h"
 
+#include "actors/Actor.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -71,7 +72,7 @@ void Weapon::Start() {
 
 void Weapon::Update() {
     if (!stopFireLoop.Done()) {
-        // The firing loop fades out; its sound follows when audio lands on the weapon.
+        // The firing loop counts as playing until its fade has run.
         if (stopFireLoop.TrueDone()) fireLoopPlaying = false;
     }
 }
@@ -91,11 +92,11 @@ bool Weapon::CoolingDown() const {
 }
 
 bool Weapon::CanFire() {
-    return unholstered && !reloading && (ammo > 0 || configuration.ammo == -1) &&
+    return unholstered && !reloading && (ammo > 0 || configuration.ammo == BOTTOMLESS_MAGAZINE) &&
            (configuration.automatic || !holdingFire) && !CoolingDown();
 }
 
-Weapon::Effectiveness Weapon::EffectivenessAgainst(Actor::TargetType type) const {
+Weapon::Effectiveness Weapon::EffectivenessAgainst(TargetType type) const {
     switch (type) {
         case Actor::TargetType::Infantry:
             return configuration.effInfantry;
@@ -144,7 +145,7 @@ void Weapon::Shoot(Vec3 direction, bool useMuzzleDirection) {
     EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}});
     for (int i = 0; i < configuration.projectilesPerShot; ++i) SpawnProjectile(direction);
     PlayEffect(configuration.muzzleFlash.Get());
-    if (ammo != -1) --ammo;
+    if (ammo != BOTTOMLESS_MAGAZINE) --ammo;
     if (user)
         user->ApplyRecoil(configuration.kickback * Vec3(0, 0, -1) +
                           Random::InsideUnitSphere() * configuration.randomKick);
@@ -211,7 +212,7 @@ void Weapon::ReloadDone() {
 
 void Weapon::AmmoChanged() {
     if (user) user->AmmoChanged();
-    if (ammo <= 0 && configuration.ammo != -1 && HasSpareAmmo() && !reloading &&
+    if (ammo <= 0 && configuration.ammo != BOTTOMLESS_MAGAZINE && HasSpareAmmo() && !reloading &&
         (configuration.forceAutoReload || AutoReloadOption()))
         Reload(false);
 }

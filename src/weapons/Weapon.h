@@ -4,12 +4,14 @@
 // spread, recoil handed to the wielder), reloading and drawing with their
 // timed completions ("ReloadDone", "UnholsterDone"). Spare ammunition belongs
 // to the wielder's slots and is reached through it.
+#include <array>
 #include <vector>
 
-#include "actors/Actor.h"
+#include "actors/TargetType.h"
 #include "match/util/Action.h"
 #include "platform/core/Component.h"
 
+class Actor;
 class AudioSource;
 class MeshRenderer;
 class Projectile;
@@ -19,10 +21,14 @@ class Weapon : public Component {
 public:
     enum class Effectiveness { No = 0, Yes = 1, Preferred = 2 };
 
+    static constexpr int BOTTOMLESS_MAGAZINE = -1;   // rounds: a magazine size never used up nor reloaded
+    static constexpr int NO_SPARE_AMMO = -1;         // rounds: no spare ammunition and no resupply
+    static constexpr int UNLIMITED_SPARE_AMMO = -2;  // rounds: spare ammunition that never runs out
+
     struct Configuration {
         bool automatic = false;      // "auto": fires while held; the sound loops
-        int ammo = 10;               // magazine size; -1 bottomless
-        int spareAmmo = 50;          // reserve at spawn; -1 none and no resupply; -2 unlimited
+        int ammo = 10;               // magazine size, or BOTTOMLESS_MAGAZINE
+        int spareAmmo = 50;          // reserve at spawn, NO_SPARE_AMMO or UNLIMITED_SPARE_AMMO
         int resupplyNumber = 10;     // spare rounds one resupply adds
         float reloadTime = 2.0f;     // s
         float cooldown = 0.2f;       // s between shots
@@ -76,14 +82,14 @@ public:
     bool fireLoopPlaying = false;
     std::vector<Ref<MeshRenderer>> renderers;
     Ref<AudioSource> audio;  // the shot sound, looping for automatic weapons
-    int shotsFired = 0;  // since created, for tests and debug views
+    int shotsFired = 0;      // since created, for tests and debug views
 
     // Ammunition.
-    bool HasLoadedAmmo() const { return ammo > 0 || configuration.ammo == -1; }
-    bool HasSpareAmmo() { return configuration.spareAmmo == -2 || GetSpareAmmo() > 0; }
+    bool HasLoadedAmmo() const { return ammo > 0 || configuration.ammo == BOTTOMLESS_MAGAZINE; }
+    bool HasSpareAmmo() { return configuration.spareAmmo == UNLIMITED_SPARE_AMMO || GetSpareAmmo() > 0; }
     bool HasAnyAmmo() { return HasLoadedAmmo() || HasSpareAmmo(); }
-    bool HasInfiniteSpareAmmo() const { return configuration.spareAmmo == -2; }
-    bool AllowsResupply() const { return configuration.spareAmmo != -1; }
+    bool HasInfiniteSpareAmmo() const { return configuration.spareAmmo == UNLIMITED_SPARE_AMMO; }
+    bool AllowsResupply() const { return configuration.spareAmmo != NO_SPARE_AMMO; }
     bool AmmoFull() const { return ammo >= configuration.ammo; }
     bool IsEmpty() const { return ammo == 0; }
     virtual int GetSpareAmmo();
@@ -95,7 +101,7 @@ public:
     virtual bool CanBeAimed() { return unholstered && !reloading; }
     virtual bool IsToggleable() { return false; }
     virtual void Toggle() {}  // toggleable gear switches itself on or off
-    Effectiveness EffectivenessAgainst(Actor::TargetType type) const;
+    Effectiveness EffectivenessAgainst(TargetType type) const;
     bool EffectiveAtRange(float range) const { return range < configuration.effectiveRange; }
     virtual Vec3 MuzzlePosition();
 

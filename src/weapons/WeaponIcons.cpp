@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Layers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -42,7 +43,7 @@ int WeaponIcons::RenderMissing(Scene& scene, const std::vector<WeaponManager::We
     camera->orthographic = true;
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0, 0, 0, 0};
-    camera->cullingMask = 1 << STAGE_LAYER;
+    camera->cullingMask = Layers::Mask(Layers::ICON_STAGE);
     camera->nearClipPlane = 0.01f;
     camera->targetTexture = RenderTexture::Create(WIDTH, HEIGHT);
     const float aspect = static_cast<float>(WIDTH) / static_cast<float>(HEIGHT);
@@ -55,7 +56,7 @@ int WeaponIcons::RenderMissing(Scene& scene, const std::vector<WeaponManager::We
         if (!model) continue;
         Object& copy = scene.Instantiate(model->object());
         copy.transform().SetPositionAndRotation(STAGE_POSITION, math::IDENTITY);
-        copy.SetLayerRecursively(STAGE_LAYER);
+        copy.SetLayerRecursively(Layers::ICON_STAGE);
         const std::vector<MeshRenderer*> renderers = copy.GetComponentsInChildren<MeshRenderer>();
         if (renderers.empty()) {
             scene.DestroyImmediate(copy);

@@ -15,7 +15,6 @@ class WeaponIcons {
 public:
     static constexpr int WIDTH = 256;  // pixels
     static constexpr int HEIGHT = 128;
-    static constexpr int STAGE_LAYER = 31;     // seen by the icon camera alone
     static constexpr float MARGIN = 1.15f;     // the model's size over the picture's
     static constexpr float LONG_RATIO = 1.6f;  // length over width and height drawn from the side
 

@@ -6,7 +6,7 @@
 #include "platform/input/Input.h"
 #include "weapons/WeaponIcons.h"
 
-void WeaponManager::WeaponEntry::DeclareFields(FieldTable<WeaponEntry>& f) {
+void WeaponEntry::DeclareFields(FieldTable<WeaponEntry>& f) {
     f.Add("name", &WeaponEntry::name)
         .Add("image", &WeaponEntry::image)
         .Add("template", &WeaponEntry::weaponTemplate)
@@ -61,7 +61,7 @@ void WeaponManager::Update() {
     }
 }
 
-const std::optional<WeaponManager::WeaponEntry>& WeaponManager::LoadoutSet::Slot(int i) const {
+const std::optional<WeaponEntry>& LoadoutSet::Slot(int i) const {
     switch (i) {
         case 0:
             return primary;

@@ -128,7 +128,7 @@ TEST_F(AimingTest, LeadAimsAheadOfACrossingTargetAndAboveForTheDrop) {
     // 100 m/s shots at a soldier crossing at 4 m/s, 50 m away: the flight takes
     // 0.5 s, so the aim leads by 2 m and rises by g/2 * 0.25 s² = 1.23 m.
     Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
-    config.ammo = -1;
+    config.ammo = Weapon::BOTTOMLESS_MAGAZINE;
     Gun("Slow", config);
     Bullet("SlowBullet", 100.0f, 1.0f);
     engine.templates.Get("Slow")->GetComponent<Weapon>()->configuration.projectileTemplate =

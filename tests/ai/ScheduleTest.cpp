@@ -140,7 +140,7 @@ TEST_F(ScheduleTest, TriggerIsDecidedFastAtPointBlankAndSlowBeyondFortyMetres) {
         Weapon::Configuration config = GunConfig(Weapon::Effectiveness::Yes, Weapon::Effectiveness::Yes, 200);
         config.automatic = false;
         config.cooldown = 0.01f;
-        config.ammo = -1;
+        config.ammo = Weapon::BOTTOMLESS_MAGAZINE;
         Gun("Single", config);
         Object& t = scene().CreateObject("Target");
         t.transform().SetPosition({0, 1, c.range});

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "vehicles/Vehicle.h"
+#include "weapons/ExplodingProjectile.h"
 
 using ExplosionTest = MatchFixture;
 

@@ -9,6 +9,7 @@
 #include "actors/Actor.h"
 #include "actors/ActorController.h"
 #include "platform/animation/Animator.h"
+#include "weapons/WeaponManager.h"
 
 class ScriptedBrain : public ActorController {
     FRONTLINE_COMPONENT(ScriptedBrain, ActorController)

@@ -1,8 +1,12 @@
 // The water plane and the underwater tint.
 #include "TestEngine.h"
+#include "match/GameTypes.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/terrain/Terrain.h"
 #include "vehicles/UnderwaterCamera.h"
 #include "vehicles/WaterLevel.h"
 
@@ -48,6 +52,44 @@ TEST_F(WaterTest, TheLastMarkerWinsAndItsLevelTakesItAway) {
     EXPECT_FLOAT_EQ(WaterLevel::height, 4.0f) << "the earlier marker is in charge again";
     engine.scenes.ResetToEmpty();  // a level without water comes next
     EXPECT_FLOAT_EQ(WaterLevel::height, 0.0f);
+}
+
+// A level gives its water height once, on the marker: the terrain draws that
+// water and the navigation mesh is built against it, wherever the marker
+// stands in the level file.
+TEST_F(WaterTest, TheTerrainShowsTheMarkersWater) {
+    RegisterAllTypes();
+    std::string error;
+    ASSERT_TRUE(ContentLoader::BuildSceneFromText(scene(), R"({"objects": [
+        {"name": "Water", "position": [0, 2.5, 0], "components": [{"type": "WaterLevel"}]},
+        {"name": "Ground", "components": [{"type": "Terrain", "size": 8, "resolution": 5},
+                                          {"type": "TerrainRenderer"}]}
+    ]})",
+                                                  "levels/test.json", engine.templates, error))
+        << error;
+    Terrain* terrain = scene().FindObjectOfType<Terrain>();
+    TerrainRenderer* look = scene().FindObjectOfType<TerrainRenderer>();
+    ASSERT_TRUE(terrain && look);
+    EXPECT_EQ(WaterLevel::height, 2.5f);
+    EXPECT_EQ(terrain->WaterHeight(), std::optional<float>(2.5f));
+    look->Sync();
+    EXPECT_TRUE(look->hasWater);
+    EXPECT_EQ(look->waterHeight, 2.5f);
+
+    Object& higher = Marker(4);
+    EXPECT_EQ(terrain->WaterHeight(), std::optional<float>(4.0f)) << "the last marker wins, there too";
+    const uint32_t version = look->Version();
+    look->Sync();
+    EXPECT_EQ(look->waterHeight, 4.0f);
+    EXPECT_GT(look->Version(), version) << "the ground's sand line moves with the water";
+    scene().Destroy(higher);
+    Frames(1);
+    EXPECT_EQ(terrain->WaterHeight(), std::optional<float>(2.5f));
+    scene().Destroy(*scene().Find("Water"));
+    Frames(1);
+    EXPECT_EQ(terrain->WaterHeight(), std::nullopt)
+        << "no marker: no water drawn, though y <= 0 counts as in water";
+    EXPECT_EQ(WaterLevel::height, 0.0f);
 }
 
 TEST_F(WaterTest, UnderwaterCameraTintsOnlyBelowTheSurfaceWithItsCameraOn) {

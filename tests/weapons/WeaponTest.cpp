@@ -137,7 +137,7 @@ TEST_F(WeaponTest, SpareAmmunitionBelongsToTheSlot) {
 TEST_F(WeaponTest, BottomlessMagazineNeverEmpties) {
     MakeManagers();
     Weapon::Configuration config;
-    config.ammo = -1;
+    config.ammo = Weapon::BOTTOMLESS_MAGAZINE;
     config.automatic = true;
     config.cooldown = 0.05f;
     AddWeaponTemplate("Hose", config);
@@ -145,7 +145,7 @@ TEST_F(WeaponTest, BottomlessMagazineNeverEmpties) {
     Weapon* w = a->activeWeapon.Get();
     BrainOf(a)->fire = true;
     Frames(120);
-    EXPECT_EQ(w->ammo, -1);
+    EXPECT_EQ(w->ammo, Weapon::BOTTOMLESS_MAGAZINE);
     EXPECT_GT(w->shotsFired, 30);
     EXPECT_TRUE(w->AmmoFull());
     EXPECT_FALSE(w->reloading);

@@ -140,9 +140,8 @@ private:
     void ApplyLookAt();
     int ParameterOfType(std::string_view name, int typeMask) const;
 
-    mutable std::unique_ptr<Runtime> rt_;
-    int systemIndex_ =
-        -1;  // slot in the scene's AnimationSystem  // never copied: bones and state belong to this object
+    mutable std::unique_ptr<Runtime> rt_;  // never copied: bones and state belong to this object
+    int systemIndex_ = -1;                 // slot in the scene's AnimationSystem
 };
 
 template <>

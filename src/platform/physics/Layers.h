@@ -11,6 +11,7 @@ public:
     static constexpr int SEAT = 11;           // seat colliders (the use ray looks for them)
     static constexpr int VEHICLE = 12;        // vehicle colliders
     static constexpr int SEATED_HITBOX = 16;  // hit colliders of seated soldiers
+    static constexpr int ICON_STAGE = 31;  // weapon models posed for their icons, seen by that camera alone
     static constexpr int COUNT = 32;
 
     static constexpr int Mask(int layer) { return static_cast<int>(1u << layer); }

@@ -181,9 +181,8 @@ private:
     GLsizei waterIndexCount_ = 0;
     FrameBlock frame_{};
     bool shadowsOn_ = false;
-    float pixelsPerRadian_ = 600;
-    float pointScale_ = 1;  // screen pixels per point, as of the last frame  // of the camera being drawn:
-                            // screen pixels per radian of view
+    float pixelsPerRadian_ = 600;  // of the camera being drawn: screen pixels per radian of view
+    float pointScale_ = 1;         // screen pixels per point, as of the last frame
     Mat4 lightViewProj_{1.0f};
 
     std::unordered_map<uint32_t, std::unique_ptr<GpuMesh>> meshes_;  // by MeshLibrary id

@@ -5,6 +5,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/render/WaterSurface.h"
 
@@ -13,6 +14,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<ParticleSystem>();
+    TypeRegistry::Register<SkinnedMeshRenderer>();
     TypeRegistry::Register<TerrainRenderer>();
     TypeRegistry::Register<WaterSurface>();
     TypeRegistry::Register<LevelLighting>();

@@ -8,8 +8,6 @@
 
 void TerrainRenderer::DeclareFields(FieldTable<TerrainRenderer>& f) {
     f.Add("size", &TerrainRenderer::size)
-        .Add("waterHeight", &TerrainRenderer::waterHeight)
-        .Add("hasWater", &TerrainRenderer::hasWater)
         .Add("detailObjectDensity", &TerrainRenderer::detailObjectDensity)
         .Add("detailObjectDistance", &TerrainRenderer::detailObjectDistance)
         .Add("drawTreesAndFoliage", &TerrainRenderer::drawTreesAndFoliage)
@@ -30,7 +28,15 @@ void TerrainRenderer::Awake() {
 
 void TerrainRenderer::Sync() {
     const Terrain* t = terrain.Get();
-    if (!t || (syncedRevision_ != 0 && t->Revision() == syncedRevision_)) return;
+    if (!t) return;
+    // The water changes without the heights: the level's water marker sets it
+    // once every object of the level exists.
+    if (t->hasWater != hasWater || (t->hasWater && t->waterHeight != waterHeight)) {
+        hasWater = t->hasWater;
+        if (hasWater) waterHeight = t->waterHeight;
+        MarkChanged();
+    }
+    if (syncedRevision_ != 0 && t->Revision() == syncedRevision_) return;
     // Its heights are world heights; ours are above the object, whose position is the centre.
     const std::vector<float>& heights = t->Heights();
     Heightfield h;
@@ -45,8 +51,6 @@ void TerrainRenderer::Sync() {
     // Dry grass and dirt in the same family as the grass.
     dryGrassColor = {grassColor.r * 1.3f, grassColor.g * 1.05f, grassColor.b * 1.2f, 1};
     dirtColor = {rockColor.r * 0.95f, rockColor.g * 0.83f, rockColor.b * 0.68f, 1};
-    hasWater = t->hasWater;
-    if (hasWater) waterHeight = t->waterHeight;
     syncedRevision_ = t->Revision();
     SetHeightfield(std::move(h));
 }

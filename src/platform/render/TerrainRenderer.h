@@ -21,9 +21,11 @@ class Terrain;
 class TerrainRenderer : public Component {
     FRONTLINE_COMPONENT(TerrainRenderer, Component)
 public:
-    Vec2 size{400.0f, 400.0f};           // m, the flat ground when no heightfield is set
-    float waterHeight = -1000.0f;        // m (world y); sand shows up to 1.5 m above it
-    bool hasWater = false;               // draws a water surface at waterHeight over the ground
+    Vec2 size{400.0f, 400.0f};  // m, the flat ground when no heightfield is set
+    // The followed Terrain's water (never authored here): a surface drawn at
+    // waterHeight over the ground; sand shows up to 1.5 m above it.
+    float waterHeight = -1000.0f;  // m (world y)
+    bool hasWater = false;
     float detailObjectDensity = 1.0f;    // 0..1, share of the grass tufts drawn
     float detailObjectDistance = 70.0f;  // m, grass is drawn this far from the camera
     bool drawTreesAndFoliage = true;

@@ -99,8 +99,6 @@ void Terrain::DeclareFields(FieldTable<Terrain>& f) {
         .Add("hills", &Terrain::hills)
         .Add("rivers", &Terrain::rivers)
         .Add("flats", &Terrain::flats)
-        .Add("hasWater", &Terrain::hasWater)
-        .Add("waterHeight", &Terrain::waterHeight)
         .Add("grassColor", &Terrain::grassColor)
         .Add("rockColor", &Terrain::rockColor)
         .Add("sandColor", &Terrain::sandColor);

@@ -77,6 +77,10 @@ public:
     std::vector<Hill> hills;
     std::vector<River> rivers;
     std::vector<Flat> flats;
+    // The level's water over this ground, drawn by the renderer and kept out of
+    // the navigation mesh where deep. Not authored here: the level's water
+    // marker (the game's WaterLevel) sets it, so the water soldiers swim in is
+    // the water drawn.
     bool hasWater = false;
     float waterHeight = 0.0f;  // m, world height of the water surface when hasWater
 
