@@ -26,8 +26,8 @@ constexpr const char* QUALITY_KEY = "quality level";
 constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
 
-// TEMPORARY until the player's cameras land: a free camera at the scenery
-// camera's pose on every level, which it stands in for.
+// A free camera at the scenery camera's pose on every level: the window's
+// view of the battle, standing in for the scenery camera.
 void PlaceObserver(Scene& scene) {
     if (scene.BuildIndex() < 2) return;
     Object& o = scene.CreateObject("ObserverCamera");
