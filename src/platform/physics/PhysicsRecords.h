@@ -98,7 +98,7 @@ struct BodyRecord {
     // Settings as last applied; the next ApplySettings compares against them.
     float mass = -1, drag = -1, angularDrag = -1;
     bool gravity = true, freezeRotation = false, continuous = false;
-    bool settingsDirty = true;    // apply every setting at the next ApplySettings (a new btRigidBody shape)
+    bool settingsDirty = true;    // re-apply every setting at the next ApplySettings (set by each build)
     float ccdRadius = 0;          // m, smallest inner radius of the shapes
     bool collidersStale = false;  // query objects lag the body (teleported)
     bool kinematicMoved = false;  // a kinematic move happened this step

@@ -62,12 +62,18 @@ protected:
             }
         }
     }
-    OrderLog& Listen(Object& o) {
-        OrderLog* l = o.AddComponent<OrderLog>();
-        l->log = &log_;
-        return *l;
-    }
+    void Listen(Object& o) { o.AddComponent<OrderLog>()->log = &log_; }
     static std::string Name(const char* stem, int i) { return stem + std::to_string(i); }
+    // What each pair of `first` and a body says, the bodies in creation order,
+    // `first` (made before them) first within each pair.
+    static Events InCreationOrder(const std::string& first, const std::string& phase, const char* stem) {
+        Events out;
+        for (int i = 0; i < BODIES; ++i) {
+            out.push_back(first + " " + phase + " " + Name(stem, i));
+            out.push_back(Name(stem, i) + " " + phase + " " + first);
+        }
+        return out;
+    }
 
     Events log_;
     std::vector<Object*> decoys_;
@@ -85,12 +91,7 @@ TEST_P(ContactOrderTest, CollisionsArriveInCreationOrder) {
     }
     // Identical crates from the same height land in the same step.
     for (int f = 0; f < 120 && log_.empty(); ++f) Frames(1);
-    Events landed;
-    for (int i = 0; i < BODIES; ++i) {
-        landed.push_back("Ground Enter " + Name("Crate", i));
-        landed.push_back(Name("Crate", i) + " Enter Ground");
-    }
-    EXPECT_EQ(log_, landed);
+    EXPECT_EQ(log_, InCreationOrder("Ground", "Enter", "Crate"));
 
     log_.clear();
     for (Rigidbody* rb : crates) {
@@ -99,12 +100,7 @@ TEST_P(ContactOrderTest, CollisionsArriveInCreationOrder) {
         rb->SetVelocity({0, 0, 0});
     }
     Frames(3);
-    Events lifted;
-    for (int i = 0; i < BODIES; ++i) {
-        lifted.push_back("Ground Exit " + Name("Crate", i));
-        lifted.push_back(Name("Crate", i) + " Exit Ground");
-    }
-    EXPECT_EQ(log_, lifted);
+    EXPECT_EQ(log_, InCreationOrder("Ground", "Exit", "Crate"));
 }
 
 TEST_P(ContactOrderTest, TriggersReportInCreationOrder) {
@@ -124,22 +120,12 @@ TEST_P(ContactOrderTest, TriggersReportInCreationOrder) {
     // All step into the zone at once, then all leave at once.
     for (int i = 0; i < BODIES; ++i) movers[i]->MovePosition({X[i], 0, 5});
     Frames(1);
-    Events entered;
-    for (int i = 0; i < BODIES; ++i) {
-        entered.push_back("Zone TriggerEnter " + Name("Mover", i));
-        entered.push_back(Name("Mover", i) + " TriggerEnter Zone");
-    }
-    EXPECT_EQ(log_, entered);
+    EXPECT_EQ(log_, InCreationOrder("Zone", "TriggerEnter", "Mover"));
 
     log_.clear();
     for (int i = 0; i < BODIES; ++i) movers[i]->MovePosition({X[i], 0, 0});
     Frames(1);
-    Events left;
-    for (int i = 0; i < BODIES; ++i) {
-        left.push_back("Zone TriggerExit " + Name("Mover", i));
-        left.push_back(Name("Mover", i) + " TriggerExit Zone");
-    }
-    EXPECT_EQ(log_, left);
+    EXPECT_EQ(log_, InCreationOrder("Zone", "TriggerExit", "Mover"));
 }
 
 std::string ChurnName(const ::testing::TestParamInfo<Churn>& info) {
