@@ -16,141 +16,25 @@
 //   2. wheels    suspension and tyre forces of every wheel
 //   3. step      Bullet steps one fixed step
 //   4. write     moved bodies' poses to their transforms and the query world
-//   5. notify    collision and trigger enter/stay/exit, delivered after all are found
-#include <btBulletDynamicsCommon.h>
-
+//   5. notify    collision and trigger enter/stay/exit, delivered after all are found,
+//                pairs in the order their colliders registered (never by address)
+//
+// Sources: PhysicsWorld.cpp (lifetime, sync, the step), PhysicsBodies.cpp
+// (registration, shapes, bodies), PhysicsJoints.cpp, PhysicsWheels.cpp,
+// PhysicsContacts.cpp (notifications), PhysicsQueries.cpp; the records are in
+// PhysicsRecords.h.
+#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/RaycastHit.h"
 
 class Rigidbody;
 class Joint;
 class WheelCollider;
-struct Collision;
-
-namespace physics_detail {
-
-inline btVector3 ToBt(const Vec3& v) {
-    return {v.x, v.y, v.z};
-}
-inline Vec3 ToVec(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-inline btQuaternion ToBt(const Quat& q) {
-    return {q.x, q.y, q.z, q.w};
-}
-inline Quat ToQuat(const btQuaternion& q) {
-    return Quat(q.w(), q.x(), q.y(), q.z());
-}
-inline btTransform ToBt(const Vec3& p, const Quat& q) {
-    return btTransform(ToBt(q), ToBt(p));
-}
-
-struct BodyRecord;
-
-// Geometry a shape keeps alive (meshes, heightfields).
-struct ShapeData {
-    std::vector<btVector3> vertices;
-    std::vector<int> indices;
-    std::vector<float> heights;
-    std::unique_ptr<btTriangleIndexVertexArray> mesh;
-};
-
-struct ColliderRecord {
-    Collider* collider = nullptr;
-    Ref<Collider> ref;
-    BodyRecord* body = nullptr;  // null: static
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<ShapeData> data;
-    std::unique_ptr<btCollisionObject> queryObject;   // in the query world
-    std::unique_ptr<btCollisionObject> staticObject;  // in the dynamics world (static, non-trigger)
-    btTransform local = btTransform::getIdentity();   // relative to the body's centre-of-mass frame
-    Vec3 localToObject{0, 0, 0};  // shape centre in the body object's frame (centre of mass)
-    Quat rotationToObject{1, 0, 0, 0};
-    Vec3 scale{1, 1, 1};
-    float volume = 0;       // m³, weights the automatic centre of mass
-    float innerRadius = 0;  // m, the largest sphere inside (continuous collision)
-    uint32_t seenChange = 0;
-    uint32_t terrainRevision = 0;
-    int layer = 0;
-    int childIndex = -1;  // in the body's compound
-    bool trigger = false;
-    bool isTerrain = false;
-    bool shapeDirty = true;
-    bool inQueryWorld = false;
-    size_t slot = 0;                      // index in PhysicsWorld::colliders_
-    std::vector<Ref<Collider>> overlaps;  // triggers: what was inside at the last step
-};
-
-struct JointRecord;
-struct WheelRecord;
-
-struct BodyRecord {
-    Rigidbody* rb = nullptr;
-    Ref<Rigidbody> ref;
-    std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderRecord*> children;  // compound order
-    std::vector<ColliderRecord*> triggers;  // follow the body, not in the compound
-    std::vector<JointRecord*> joints;
-    Vec3 com{0, 0, 0};  // centre of mass in the object's frame
-    uint32_t seenChange = 0;
-    int layerBits = 0, maskBits = 0;
-    bool dirty = true;
-    bool inWorld = false;
-    bool kinematic = false;
-    // Kinematic moves requested since the last step.
-    bool hasMovePosition = false, hasMoveRotation = false;
-    Vec3 movePosition{0, 0, 0};
-    Quat moveRotation{1, 0, 0, 0};
-    Vec3 angularAcceleration{0, 0, 0};  // rad/s², for the next step
-    Vec3 kinematicVelocity{0, 0, 0}, kinematicAngularVelocity{0, 0, 0};
-    // Velocities before the step (collision reports).
-    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
-    // Settings as last applied.
-    float mass = -1, drag = -1, angularDrag = -1;
-    bool gravity = true, freezeRotation = false, continuous = false;
-    float ccdRadius = 0;          // m, smallest inner radius of the shapes
-    bool collidersStale = false;  // query objects lag the body (teleported)
-    bool kinematicMoved = false;  // a kinematic move happened this step
-    bool direct = false;          // the body's shape is its one child's, not the compound
-    size_t slot = 0;
-};
-
-struct JointRecord {
-    Joint* joint = nullptr;
-    Ref<Joint> ref;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
-    BodyRecord* own = nullptr;
-    BodyRecord* connected = nullptr;
-    Ref<Rigidbody> connectedSeen;
-    // Joint frames in each object's local space, captured at creation.
-    btTransform frameInOwnObject, frameInConnectedObject;
-    bool framesCaptured = false;
-    bool dirty = true;
-    size_t slot = 0;
-    std::vector<float> driveSeen;  // the drive settings last applied, to wake sleepers on a change
-};
-
-struct WheelRecord {
-    WheelCollider* wheel = nullptr;
-    size_t slot = 0;
-};
-
-// What a query reports and skips.
-struct QueryFilter {
-    int mask = -1;
-    bool triggers = false;
-    const BodyRecord* ignoreBody = nullptr;  // colliders of this body are skipped
-    const Transform* ignoreRoot = nullptr;   // colliders in this subtree are skipped
-    bool skipTerrain = false;                // static heightfields are left out (cast on their own)
-};
-
-}  // namespace physics_detail
 
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -215,26 +99,52 @@ public:
     btCollisionWorld& Query() { return *query_; }
 
 private:
-    void RebuildBody(BodyRecord& b);
+    using WheelRecord = physics_detail::WheelRecord;
+    struct WheelContact;  // PhysicsWheels.cpp
+    struct Tyre;
+
+    // Registration and bodies (PhysicsBodies.cpp).
+    ColliderRecord& AddColliderRecordOnly(Collider& c);
+    void FreeCollider(ColliderRecord& r);
+    void AddTrigger(ColliderRecord& r);
+    BodyRecord* FindOwnerBody(const Collider& c);
     void RemoveBodyFromWorld(BodyRecord& b);
     void RebuildShape(ColliderRecord& r);
     void AttachStatic(ColliderRecord& r);
     void DetachCollider(ColliderRecord& r);
     void PlaceQueryObject(ColliderRecord& r, const btTransform& pose);
+    void RebuildBody(BodyRecord& b);
+    void ClaimColliders(BodyRecord& b);
+    void MeasureShapes(BodyRecord& b);
+    void PlaceRigidBody(BodyRecord& b);
+    void ApplySettings(BodyRecord& b);
+    void PlaceBodyColliders(BodyRecord& b);
+
+    // Joints (PhysicsJoints.cpp).
     void BuildJoint(JointRecord& j);
     void DestroyJoint(JointRecord& j);
+
+    // Sync and step (PhysicsWorld.cpp).
+    void RehomeOrphans();
     void SyncStatic(ColliderRecord& r);
     void SyncBody(BodyRecord& b);
-    void ApplySettings(BodyRecord& b);
-    void UpdateFilters(BodyRecord& b);
-    void StepWheels(float dt);
+    bool FollowChildren(BodyRecord& b);
+    void PrepareJoints();
+    void ApplyMoves(BodyRecord& b, float dt);
+    void RecordPreStepVelocities();
     void WriteBack();
-    void PlaceBodyColliders(BodyRecord& b);
+
+    // Wheels (PhysicsWheels.cpp).
+    void StepWheels(float dt);
+    WheelContact CastWheel(WheelCollider& w);
+    static void Suspend(WheelContact& c, float dt, std::vector<Tyre>& tyres);
+    static float SpringForce(const WheelContact& c, float compression, float dt);
+    static void SolveTyreFriction(std::vector<Tyre>& tyres);
+    static void ReportTyre(const Tyre& t);
+
+    // Contacts and triggers (PhysicsContacts.cpp).
     void Notify();
     void NotifyTriggers();
-    BodyRecord* FindOwnerBody(const Collider& c);
-    ColliderRecord& AddColliderRecordOnly(Collider& c);
-    void FreeCollider(ColliderRecord* r);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_, queryDispatcher_;
@@ -247,28 +157,18 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<JointRecord>> joints_;
-    std::vector<std::unique_ptr<physics_detail::WheelRecord>> wheels_;
-    std::vector<ColliderRecord*> triggers_;
-    std::vector<ColliderRecord*> orphans_;
-    std::vector<ColliderRecord*>
-        terrains_;  // static heightfields in the query world  // lost their body; re-homed at the next sync
+    std::vector<std::unique_ptr<WheelRecord>> wheels_;
+    std::vector<ColliderRecord*> triggers_;  // in registration order (seq)
+    std::vector<ColliderRecord*> orphans_;   // lost their body; re-homed at the next sync
+    std::vector<ColliderRecord*> terrains_;  // static heightfields in the query world
+    uint64_t nextSeq_ = 1;                   // ColliderRecord::seq of the next record
 
-    struct ContactKey {
-        const void* a;
-        const void* b;
-        bool operator==(const ContactKey&) const = default;
-    };
-    struct ContactKeyHash {
-        size_t operator()(const ContactKey& k) const {
-            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-        }
-    };
+    // Colliders touching at the last step, in registration order.
     struct ContactState {
         Ref<Collider> a, b;
     };
-    std::unordered_map<ContactKey, ContactState, ContactKeyHash> contacts_;
+    std::map<physics_detail::ContactKey, ContactState> contacts_;
 
     int64_t lastQuerySyncFrame_ = -1;
     bool structureDirty_ = true;
-    bool stepping_ = false;
 };

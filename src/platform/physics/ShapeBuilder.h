@@ -1,6 +1,6 @@
 #pragma once
 // Internal: makes the Bullet shape of a collider at a given world scale.
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsRecords.h"
 
 class ShapeBuilder {
 public:
