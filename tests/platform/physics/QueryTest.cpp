@@ -71,11 +71,11 @@ TEST_F(LayerMaskTest, ALayerChangeIsFollowed) {
     // A seated soldier's hit colliders move from layer 8 to 16.
     Object* box = scene().Objects()[3].get();
     ASSERT_EQ(box->Layer(), 8);
-    box->SetLayer(16);
+    box->SetLayer(Layers::SEATED_HITBOX);
     Frames(1);
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({9, 5, 0}, math::DOWN, hit, 10.0f, Layers::MASK_HITBOX));
-    ASSERT_TRUE(Physics::Raycast({9, 5, 0}, math::DOWN, hit, 10.0f, Layers::Mask(16)));
+    ASSERT_TRUE(Physics::Raycast({9, 5, 0}, math::DOWN, hit, 10.0f, Layers::Mask(Layers::SEATED_HITBOX)));
     EXPECT_EQ(hit.object, box);
 }
 
