@@ -2,11 +2,14 @@
 // the use action.
 #include "player/FpsActorController.h"
 
+#include <cmath>
+
 #include "actors/Actor.h"
 #include "environment/SceneryCamera.h"
 #include "match/ActorManager.h"
 #include "match/GameManager.h"
 #include "match/SpawnPoint.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -102,6 +105,7 @@ void FpsActorController::FindControls() {
 void FpsActorController::Start() {
     if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(true);
     if (Actor* a = actor.Get()) {
+        a->SetTeam(a->team);  // the uniform in the team's colour
         actorLocalOrigin = a->transform().LocalPosition();
         if (SkinnedMeshRenderer* r = a->skinnedRenderer.Get()) thirdpersonRenderers.emplace_back(r);
     }
@@ -161,6 +165,7 @@ void FpsActorController::Update() {
         motor->dragLook = drag ? drag->m_delta : Vec2(0.0f);
     }
     UpdateCrouchCamera();
+    Report();
     // The pointer is held in the window while the player looks around in first person.
     if (cameraMode_ != CameraMode::Off)
         Input::SetCursorLocked(motor && motor->lookEnabled && !IngameMenuUi::IsOpen() &&
@@ -242,6 +247,21 @@ void FpsActorController::ToggleSlowMotion() {
     Time::timeScale = Time::timeScale < 1.0f ? 1.0f : 0.2f;
     Time::fixedDeltaTime = Time::timeScale / 60.0f;
     mixer->SetFloat("pitch", Time::timeScale);
+}
+
+void FpsActorController::Report() {
+    Actor* a = actor.Get();
+    if (!a || a->dead || !EventLog::IsOpen() || Time::time < nextReport_) return;
+    nextReport_ = Time::time + REPORT_PERIOD;
+    const Vec3 f = FacingDirection();
+    auto rounded = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    EventLog::Write("player", {{"actor", a->id},
+                               {"pos", a->Position()},
+                               {"yaw", rounded(math::Repeat(std::atan2(f.x, f.z) * math::RAD2DEG, 360.0f))},
+                               {"pitch", rounded(-std::asin(math::Clamp(f.y, -1.0f, 1.0f)) * math::RAD2DEG)},
+                               {"aiming", a->aiming},
+                               {"crouched", crouching},
+                               {"seated", a->IsSeated()}});
 }
 
 bool FpsActorController::KeyHeld(const char* button) const {

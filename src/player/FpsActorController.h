@@ -57,6 +57,7 @@ public:
     static constexpr int CAMERA_LAYER_MASK = 4097;               // layers 0 and 12
     static constexpr float CROUCH_CAMERA_SPEED = 3;  // m/s the eye moves to and from crouching height
     static constexpr float NOISE_GRAIN = 0.35f;      // film grain of the cameras' noise effect
+    static constexpr float REPORT_PERIOD = 1.0f;     // s between "player" lines in the event log
 
     enum class CameraMode { FirstPerson, ThirdPerson, Off };
 
@@ -192,6 +193,8 @@ private:
     void UpdateSeatView();
     void UpdateCrouchCamera();
     void ToggleSlowMotion();
+    // A "player" line while the player's soldier is alive: where it stands and looks.
+    void Report();
     // Keys, mouse and gamepad read only while input is enabled.
     bool KeyHeld(const char* button) const;
     Routine ReloadPulse();
@@ -201,4 +204,5 @@ private:
 
     CameraMode cameraMode_ = CameraMode::Off;
     float noise_ = 0;
+    float nextReport_ = 0;  // game time of the next "player" line
 };

@@ -48,8 +48,8 @@ public:
     static constexpr float WALK_OFFSET_MAGNITUDE = 0.06f;               // m
     static constexpr float WALK_OFFSET_MAGNITUDE_CHANGE_SPEED = 0.06f;  // m/s
     static constexpr float WEAPON_MOVE_SPEED = 2;                       // m/s of the weapon parent
-    static constexpr float AIM_SIGHT_DISTANCE = 0.22f;    // m ahead of the eye the grip sits when aimed
-    static constexpr float AIM_EYE_ABOVE_SIGHT = 0.012f;  // m the eye sits above the weapon's top
+    static constexpr float AIM_SIGHT_DISTANCE = 0.3f;    // m ahead of the eye the grip sits when aimed
+    static constexpr float AIM_EYE_ABOVE_SIGHT = 0.03f;  // m the eye sits above the weapon's top
 
     static inline PlayerFpParent* instance = nullptr;
 
