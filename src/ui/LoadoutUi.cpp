@@ -12,6 +12,7 @@ void LoadoutUi::Start() {
 void LoadoutUi::Show() {
     if (!instance) return;
     instance->hasBeenOpen = true;
+    ++instance->timesShown;
     // Nothing to pick from yet: the screen deploys as soon as it opens.
     instance->open_ = false;
 }

@@ -18,6 +18,7 @@ public:
 
     LoadoutSet loadout;
     bool hasBeenOpen = false;
+    int timesShown = 0;  // since created, for tests and debug views
 
     static void Show();
     static void Hide();
