@@ -50,8 +50,9 @@ TEST_F(PlayerCamerasTest, CameraModeFollowsTheSoldiersState) {
         EXPECT_EQ(seen.fp, s.fp) << s.state;
         EXPECT_EQ(brain->weaponCamera->Enabled(), s.fp) << s.state << ": the held weapon's camera";
         EXPECT_EQ(seen.tp, s.tp) << s.state;
-        if (s.mode != Mode::Off)
+        if (s.mode != Mode::Off) {
             EXPECT_EQ(seen.bodyDrawn, s.tp) << s.state << ": the body only casts its shadow in first person";
+        }
     }
 }
 
