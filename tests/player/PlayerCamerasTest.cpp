@@ -3,6 +3,7 @@
 #include "PlayerFixture.h"
 #include "platform/audio/AudioMixer.h"
 #include "ui/IngameUi.h"
+#include "vehicles/Seat.h"
 
 class PlayerCamerasTest : public PlayerFixture {
 protected:
@@ -125,4 +126,58 @@ TEST_F(PlayerCamerasTest, AHitShakesKicksDeafensAndPointsTheDamageIndicator) {
     EXPECT_NEAR(hud->damageIndicatorAngle, -90.0f, 1.0f) << "from the right";
     RunUntil(Time::time + 5.1f);
     EXPECT_NE(mixer.CurrentSnapshot(), deaf) << "the hearing comes back 5 s after the last blast";
+}
+
+TEST_F(PlayerCamerasTest, UseTakesTheSeatInFrontAndTheCameraGoesWithIt) {
+    struct Case {
+        Seat::SeatType type;
+        float normalFov, zoomFov;
+        bool locked;
+    };
+    const float hip = rig->verticalFov;
+    const Case cases[] = {{Seat::SeatType::Pilot, 75, 50, true},
+                          {Seat::SeatType::Driver, hip, 45, false},
+                          {Seat::SeatType::Passenger, hip, 45, false}};
+    Spawn();
+    for (const Case& c : cases) {
+        Object& o = scene().CreateObject("Seat");
+        o.SetLayer(Layers::SEAT);
+        o.transform().SetPosition({0, 1.6f, 1.5f});
+        o.AddComponent<BoxCollider>()->SetSize(Vec3(0.6f));
+        Seat* seat = o.AddComponent<Seat>();
+        seat->type = c.type;
+        // Back at the start looking ahead, a second after the last seat.
+        brain->transform().SetPosition(Vec3(0.0f));
+        brain->characterController->SetLook(0, 0);
+        InputFrames(70);
+        Input::SetKey(Key::F, true);
+        InputFrames(1);
+        Input::SetKey(Key::F, false);
+        InputFrames(1);
+        const int t = static_cast<int>(c.type);
+        ASSERT_EQ(actor->seat.Get(), seat) << t;
+        EXPECT_EQ(brain->fpCameraParent->transform().Parent(), &o.transform()) << t;
+        EXPECT_NEAR(brain->fpCameraParent->transform().LocalPosition().y, 0.85f, 1e-4f) << t;
+        EXPECT_NEAR(rig->normalFov, c.normalFov, 1e-3f) << t;
+        EXPECT_NEAR(rig->zoomFov, c.zoomFov, 1e-3f) << t;
+        EXPECT_EQ(brain->mouseViewLocked, c.locked) << t;
+        // Leaving within a second of entering is refused.
+        Input::SetKey(Key::F, true);
+        InputFrames(1);
+        Input::SetKey(Key::F, false);
+        InputFrames(30);
+        EXPECT_TRUE(actor->IsSeated()) << t;
+        InputFrames(30);
+        Input::SetKey(Key::F, true);
+        InputFrames(1);
+        Input::SetKey(Key::F, false);
+        InputFrames(2);
+        EXPECT_FALSE(actor->IsSeated()) << t;
+        EXPECT_EQ(brain->fpCameraParent->transform().Parent(), &brain->transform()) << t;
+        EXPECT_NEAR(rig->normalFov, hip, 1e-3f) << t << ": the options' hip field of view again";
+        EXPECT_NEAR(rig->zoomFov, 45.0f, 1e-3f) << t << ": the rifle's aim field of view again";
+        EXPECT_FALSE(brain->mouseViewLocked);
+        Destroy(o);
+        InputFrames(1);
+    }
 }

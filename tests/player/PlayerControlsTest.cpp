@@ -145,3 +145,18 @@ TEST_F(PlayerControlsTest, SprintingBlocksFireForAFifthOfASecondAfter) {
     InputFrames(3);
     EXPECT_TRUE(brain->Fire()) << "0.2 s on";
 }
+
+TEST_F(PlayerControlsTest, FallingForOneAndAHalfSecondsKnocksThePlayerOverAndHeGetsUpAgain) {
+    actor->SpawnAt({0, 13, 0});  // about 2 m up when the 1.5 s are over
+    InputFrames(60);
+    EXPECT_FALSE(actor->fallenOver) << "a second in the air";
+    InputFrames(40);
+    ASSERT_TRUE(actor->fallenOver) << "1.5 s in the air";
+    EXPECT_EQ(brain->Mode(), FpsActorController::CameraMode::ThirdPerson);
+    RunUntil(Time::time + 9.0f);
+    EXPECT_FALSE(actor->fallenOver) << "up again";
+    EXPECT_EQ(brain->Mode(), FpsActorController::CameraMode::FirstPerson);
+    EXPECT_LT(math::Distance(brain->transform().Position(), actor->Position()), 0.5f)
+        << "standing where he lay";
+    EXPECT_LT(brain->transform().Position().y, 0.6f) << "on the ground";
+}

@@ -4,6 +4,7 @@
 // assault rifle and pistol, driven by input set from the test.
 #include "MatchFixture.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterMotor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/settings/SettingsStore.h"
