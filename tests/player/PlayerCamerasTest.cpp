@@ -4,6 +4,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "ui/IngameUi.h"
 #include "vehicles/Seat.h"
+#include "vehicles/UnderwaterCamera.h"
 
 class PlayerCamerasTest : public PlayerFixture {
 protected:
@@ -180,4 +181,21 @@ TEST_F(PlayerCamerasTest, UseTakesTheSeatInFrontAndTheCameraGoesWithIt) {
         Destroy(o);
         InputFrames(1);
     }
+}
+
+TEST_F(PlayerCamerasTest, BelowTheWaterTheActiveCameraTintsTheScreen) {
+    Spawn();
+    auto* fp = brain->fpCamera->GetComponent<UnderwaterCamera>();
+    auto* tp = brain->tpCamera->GetComponent<UnderwaterCamera>();
+    ASSERT_TRUE(fp && tp) << "both of the player's cameras carry the underwater view";
+    EXPECT_FALSE(fp->ShouldDrawTint()) << "dry";
+    WaterLevel::height = 1.7f;  // over the eye, under the third-person camera's reach
+    EXPECT_TRUE(fp->ShouldDrawTint()) << "the eye is under the surface";
+    EXPECT_FALSE(tp->ShouldDrawTint()) << "the third-person camera is off";
+    InputFrames(2);  // water knocks a soldier over: he swims as a ragdoll, seen in third person
+    EXPECT_EQ(brain->Mode(), FpsActorController::CameraMode::ThirdPerson);
+    EXPECT_FALSE(fp->ShouldDrawTint());
+    EXPECT_TRUE(tp->ShouldDrawTint()) << "half a metre over the body's centre is under the surface too";
+    WaterLevel::height = 0.5f;
+    EXPECT_FALSE(tp->ShouldDrawTint()) << "above the surface";
 }
