@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "environment/SceneryCamera.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -17,6 +18,7 @@
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Ui.h"
+#include "player/FpsActorController.h"
 #include "player/ObserverCamera.h"
 
 namespace {
@@ -48,6 +50,16 @@ void PlaceObserver(Scene& scene) {
     o.GetComponent<Camera>()->depth = 100;
     o.AddComponent<ObserverCamera>();
 }
+
+// The free camera looks round the level only while none of the player's
+// cameras shows it (before the first spawn, while spectating).
+void FollowPlayerCameras(Scene& scene) {
+    Object* observer = scene.BuildIndex() >= 2 ? scene.Find("ObserverCamera") : nullptr;
+    if (!observer) return;
+    const FpsActorController* player = FpsActorController::instance;
+    const bool playerView = player && player->Mode() != FpsActorController::CameraMode::Off;
+    if (observer->ActiveSelf() == playerView) observer->SetActive(!playerView);
+}
 }  // namespace
 
 int RunWindowed(Game& game, int levelIndex) {
@@ -59,6 +71,13 @@ int RunWindowed(Game& game, int levelIndex) {
     const int storedQuality = settings.GetInt(QUALITY_KEY, -1);
     if (storedQuality >= 0) QualitySettings::SetQualityLevel(storedQuality);
 
+    if (!o.events.empty()) {
+        std::string eventsError;
+        if (!EventLog::Open(o.events, eventsError)) {
+            std::fprintf(stderr, "frontline: %s\n", eventsError.c_str());
+            return 2;
+        }
+    }
     // A script plays a person at the controls (demos, screenshots of a scene in motion).
     std::optional<InputScript> script;
     if (!o.inputScript.empty()) {
@@ -123,6 +142,7 @@ int RunWindowed(Game& game, int levelIndex) {
             status = 2;
             break;
         }
+        FollowPlayerCameras(engine.ActiveScene());
         // 3. overlay    the interface builds its draw lists
         window->BeginOverlayFrame();
         // 4. render     cameras and screen tint, then the overlay on top
@@ -141,6 +161,10 @@ int RunWindowed(Game& game, int levelIndex) {
             break;
         }
         if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) break;
+    }
+    if (EventLog::IsOpen()) {
+        EventLog::Write("match_end");
+        EventLog::Close();
     }
     window.reset();
     return status;

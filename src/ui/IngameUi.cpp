@@ -27,3 +27,15 @@ void IngameUi::SetAmmoText(int current, int spare) {
     shownSpareAmmo = spare;
 }
 void IngameUi::Resupply() {}
+void IngameUi::ShowDamageIndicator(float angle, bool balanceOnly) {
+    damageIndicatorAngle = angle;
+    damageIndicatorBalanceOnly = balanceOnly;
+    ++damageIndicators;
+}
+void IngameUi::ShowVehicleBar(float healthRatio, bool) {
+    vehicleBarVisible = true;
+    vehicleHealthRatio = healthRatio;
+}
+void IngameUi::HideVehicleBar(bool) {
+    vehicleBarVisible = false;
+}

@@ -19,6 +19,11 @@ public:
     void HideFlagIndicator();
     void SetAmmoText(int current, int spare);
     void Resupply();
+    // The arrow toward where damage came from, `angle` degrees about the screen
+    // centre; `balanceOnly` marks a hit that did almost no health damage.
+    void ShowDamageIndicator(float angle, bool balanceOnly);
+    void ShowVehicleBar(float healthRatio, bool flash);
+    void HideVehicleBar(bool flash);
 
     // What the HUD shows now (read by tests and debug views).
     float shownHealth = Actor::MAX_HEALTH;
@@ -27,6 +32,11 @@ public:
     float flagAmount = 0;
     int flagOwner = -1;
     int shownAmmo = 0, shownSpareAmmo = 0;
+    float damageIndicatorAngle = 0;
+    bool damageIndicatorBalanceOnly = false;
+    int damageIndicators = 0;  // shown so far
+    bool vehicleBarVisible = false;
+    float vehicleHealthRatio = 0;
 
 protected:
     void Awake() override { instance = this; }

@@ -1,7 +1,9 @@
 #include "match/GameTypes.h"
+#include "ui/IngameMenuUi.h"
 #include "ui/IngameUi.h"
 #include "ui/IntroSkip.h"
 #include "ui/LevelListMenu.h"
+#include "ui/LoadoutUi.h"
 #include "ui/MinimapUi.h"
 
 void RegisterUiTypes() {
@@ -9,4 +11,6 @@ void RegisterUiTypes() {
     TypeRegistry::Register<MinimapUi>();
     TypeRegistry::Register<IntroSkip>();
     TypeRegistry::Register<LevelListMenu>();
+    TypeRegistry::Register<LoadoutUi>();
+    TypeRegistry::Register<IngameMenuUi>();
 }

@@ -4,6 +4,7 @@
 #include "weapons/GrenadeProjectile.h"
 #include "weapons/Projectile.h"
 #include "weapons/Rocket.h"
+#include "weapons/SoundBank.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/WeaponModels.h"
@@ -17,4 +18,5 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<ExplodingProjectile>();
     TypeRegistry::Register<Rocket>();
     TypeRegistry::Register<GrenadeProjectile>();
+    TypeRegistry::Register<SoundBank>();
 }

@@ -7,6 +7,7 @@ public:
     static constexpr int LEVEL = 0;           // level geometry and sight blockers
     static constexpr int IGNORE_RAYCAST = 2;  // left out of the default query mask
     static constexpr int HITBOX = 8;          // hit colliders of standing soldiers
+    static constexpr int FIRST_PERSON = 9;    // the player's held weapon (its own camera)
     static constexpr int RAGDOLL = 10;        // ragdoll colliders
     static constexpr int SEAT = 11;           // seat colliders (the use ray looks for them)
     static constexpr int VEHICLE = 12;        // vehicle colliders

@@ -21,7 +21,8 @@ void Camera::DeclareFields(FieldTable<Camera>& f) {
         .Add("cullingMask", &Camera::cullingMask)
         .Add("mainCamera", &Camera::mainCamera)
         .Add("aspect", &Camera::aspect)
-        .Add("filmGrain", &Camera::filmGrain);
+        .Add("filmGrain", &Camera::filmGrain)
+        .Add("reuseShadowMap", &Camera::reuseShadowMap);
 }
 
 void Camera::OnEnable() {

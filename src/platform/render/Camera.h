@@ -43,6 +43,9 @@ public:
     bool mainCamera = false;                          // marks the camera Camera::main() answers first
     float aspect = 0;                                 // width / height; 0: from the pixel rect
     float filmGrain = 0;                              // 0..1 grain over this camera's picture (night vision)
+    // Draws with the shadow map of the camera drawn just before it instead of its
+    // own: for a camera at that camera's eye drawing over its picture (the held weapon).
+    bool reuseShadowMap = false;
 
     // The camera game code treats as the player's eyes: the first enabled camera
     // marked `mainCamera`, else the enabled screen camera with the highest depth;

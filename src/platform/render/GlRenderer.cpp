@@ -258,9 +258,21 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, float scale) {
     ++stats_.cameras;
     const Vec4 r = camera.PixelRect() * scale;
     if (r.z < 1 || r.w < 1) return;
+    // A camera drawing over another from the same eye (the held weapon over the
+    // world) takes that camera's shadow map instead of making its own.
+    const bool reuse = camera.reuseShadowMap && shadowsOn_;
+    const Mat4 shadowMatrix = frame_.shadowMatrix;
+    const Vec4 shadowParams = frame_.shadowParams, shadowTexel = frame_.shadowTexel;
     FillFrame(camera, Vec2(r.z, r.w));
-    shadowsOn_ = ShadowPass(camera);
+    if (reuse) {
+        frame_.shadowMatrix = shadowMatrix;
+        frame_.shadowParams = shadowParams;
+        frame_.shadowTexel = shadowTexel;
+    } else {
+        shadowsOn_ = ShadowPass(camera);
+    }
     frame_.sunDir.w = shadowsOn_ ? 1.0f : 0.0f;
+    viewMask_ = camera.cullingMask;
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame_);
 
@@ -391,7 +403,7 @@ void GlRenderer::CollectMeshes(Camera& camera) {
     const Vec3 eye = camera.transform().Position();
     const float pixelsPerRadian = pixelsPerRadian_;
     for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
-        if (r->GetScene() != scene || !r->object().ActiveInHierarchy()) continue;
+        if (r->GetScene() != scene || !r->object().ActiveInHierarchy() || r->shadowsOnly) continue;
         if (!camera.SeesLayer(r->object().Layer())) continue;
         const MeshData* data = nullptr;
         GpuMesh* mesh = MeshFor(r->mesh, &data);

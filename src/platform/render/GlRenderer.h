@@ -181,6 +181,7 @@ private:
     GLsizei waterIndexCount_ = 0;
     FrameBlock frame_{};
     bool shadowsOn_ = false;
+    int viewMask_ = -1;  // culling mask of the camera being drawn (terrains follow it too)
     float pixelsPerRadian_ = 600;  // of the camera being drawn: screen pixels per radian of view
     float pointScale_ = 1;         // screen pixels per point, as of the last frame
     Mat4 lightViewProj_{1.0f};

@@ -419,6 +419,7 @@ void GlRenderer::ScatterChunk(TerrainRenderer& terrain, TerrainCache::Chunk& chu
 void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4& lightViewProj) {
     for (TerrainRenderer* terrain : EnabledList<TerrainRenderer>::InScene()) {
         if (!terrain->object().ActiveInHierarchy()) continue;
+        if (!shadowPass && !((viewMask_ >> (terrain->object().Layer() & 31)) & 1)) continue;
         TerrainCache& cache = TerrainFor(*terrain);
         if (shadowPass) {
             shadow_.Use();

@@ -51,6 +51,7 @@ public:
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
+    bool shadowsOnly = false;  // not drawn, but casts its shadow (the player's own body in first person)
     // When set, the named shared material (MaterialLibrary) is drawn instead of
     // `material`: every renderer naming it changes together.
     std::string sharedMaterial;
@@ -68,6 +69,7 @@ public:
             .Add("material", &MeshRenderer::material)
             .Add("castShadows", &MeshRenderer::castShadows)
             .Add("receiveShadows", &MeshRenderer::receiveShadows)
+            .Add("shadowsOnly", &MeshRenderer::shadowsOnly)
             .Add("sharedMaterial", &MeshRenderer::sharedMaterial);
     }
 
