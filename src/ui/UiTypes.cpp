@@ -3,10 +3,12 @@
 #include "ui/IntroSkip.h"
 #include "ui/LevelListMenu.h"
 #include "ui/MinimapUi.h"
+#include "ui/OwnerIndicator.h"
 
 void RegisterUiTypes() {
     TypeRegistry::Register<IngameUi>();
     TypeRegistry::Register<MinimapUi>();
     TypeRegistry::Register<IntroSkip>();
     TypeRegistry::Register<LevelListMenu>();
+    TypeRegistry::Register<OwnerIndicator>();
 }

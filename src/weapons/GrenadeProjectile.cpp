@@ -59,8 +59,8 @@ void GrenadeProjectile::Update() {
 
 void GrenadeProjectile::Explode() {
     Vec3 position = transform().Position();
-    if (ActorManager::Explode(position, explosionConfiguration) && source && !source->aiControlled &&
-        IngameUi::instance)
+    if (ActorManager::Explode(position, explosionConfiguration, source ? source->id : 0) && source &&
+        !source->aiControlled && IngameUi::instance)
         IngameUi::instance->Hit();
     transform().SetRotation(math::LookRotation(math::UP));
     RaycastHit ground;

@@ -140,6 +140,7 @@ private:
     static void Suspend(WheelContact& c, float dt, std::vector<Tyre>& tyres);
     static float SpringForce(const WheelContact& c, float compression, float dt);
     static void SolveTyreFriction(std::vector<Tyre>& tyres);
+    static float LongitudinalImpulse(Tyre& t, const WheelCollider& w, float vLong, float mLong);
     static void ReportTyre(const Tyre& t);
 
     // Contacts and triggers (PhysicsContacts.cpp).

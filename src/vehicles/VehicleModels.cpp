@@ -1,0 +1,501 @@
+#include "vehicles/VehicleModels.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/TextureLibrary.h"
+
+namespace {
+
+// Palette: olive drab paint, gunmetal, rubber, canvas, glass, navy grey.
+const Rgba kOlive{0.34f, 0.38f, 0.22f, 1};
+const Rgba kOliveDark{0.25f, 0.28f, 0.16f, 1};
+const Rgba kTankGreen{0.30f, 0.34f, 0.22f, 1};
+const Rgba kTankDark{0.22f, 0.25f, 0.16f, 1};
+const Rgba kMetal{0.22f, 0.23f, 0.24f, 1};
+const Rgba kDarkMetal{0.12f, 0.12f, 0.13f, 1};
+const Rgba kRubber{0.07f, 0.07f, 0.07f, 1};
+const Rgba kCanvas{0.42f, 0.39f, 0.28f, 1};
+const Rgba kSeat{0.20f, 0.16f, 0.11f, 1};
+const Rgba kGlass{0.16f, 0.24f, 0.28f, 1};
+const Rgba kLamp{0.85f, 0.82f, 0.62f, 1};
+const Rgba kNavy{0.47f, 0.50f, 0.53f, 1};
+const Rgba kNavyDark{0.33f, 0.36f, 0.39f, 1};
+const Rgba kHullRed{0.45f, 0.16f, 0.12f, 1};
+const Rgba kDeck{0.36f, 0.33f, 0.28f, 1};
+const Rgba kWhite{0.85f, 0.85f, 0.82f, 1};
+const Rgba kWood{0.45f, 0.30f, 0.16f, 1};
+const Rgba kBrass{0.62f, 0.5f, 0.22f, 1};
+
+// Builds a model from parts: boxes, cylinders and lofted hulls, flat shaded.
+class Model {
+public:
+    Model& Box(Vec3 center, Vec3 size, Rgba color, Vec3 eulerDegrees = Vec3(0.0f)) {
+        data_.Append(MeshLibrary::Box(Vec3(1.0f)), math::Compose(center, math::Euler(eulerDegrees), size),
+                     color);
+        return *this;
+    }
+    // A cylinder of `length` and `diameter` along the local axis turned by `euler`
+    // from +y (so (0, 0, 90) lies along x, (90, 0, 0) along z).
+    Model& Cylinder(Vec3 center, float length, float diameter, Rgba color, Vec3 eulerDegrees,
+                    int segments = 14) {
+        data_.Append(
+            MeshLibrary::Cylinder(segments, 1.0f, 2.0f),
+            math::Compose(center, math::Euler(eulerDegrees), Vec3(diameter, length * 0.5f, diameter)), color);
+        return *this;
+    }
+    Model& AxleX(Vec3 center, float width, float diameter, Rgba color, int segments = 14) {
+        return Cylinder(center, width, diameter, color, {0, 0, 90}, segments);
+    }
+    Model& AlongZ(Vec3 center, float length, float diameter, Rgba color, int segments = 10) {
+        return Cylinder(center, length, diameter, color, {90, 0, 0}, segments);
+    }
+    // One flat face, wound to front away from `inside`.
+    Model& Face(const std::vector<Vec3>& corners, const Vec3& inside, Rgba color) {
+        if (corners.size() < 3) return *this;
+        Vec3 n = math::Cross(corners[1] - corners[0], corners[2] - corners[0]);
+        if (math::SqrLength(n) < 1e-12f) return *this;
+        Vec3 center(0.0f);
+        for (const Vec3& c : corners) center += c;
+        center /= static_cast<float>(corners.size());
+        const bool flip = math::Dot(n, center - inside) < 0;
+        n = math::Normalized(flip ? -n : n);
+        const uint32_t base = static_cast<uint32_t>(data_.positions.size());
+        PadArrays();
+        for (const Vec3& c : corners) {
+            data_.positions.push_back(c);
+            data_.normals.push_back(n);
+            data_.colors.push_back(color);
+            if (!data_.uvs.empty()) data_.uvs.emplace_back(0.0f);
+        }
+        for (uint32_t i = 1; i + 1 < corners.size(); ++i) {
+            if (flip)
+                data_.indices.insert(data_.indices.end(), {base, base + i + 1, base + i});
+            else
+                data_.indices.insert(data_.indices.end(), {base, base + i, base + i + 1});
+        }
+        return *this;
+    }
+    // A hull lofted through cross-sections at increasing z: each a convex ring
+    // of the same number of (x, y) points. The ends are capped.
+    Model& Loft(const std::vector<std::pair<float, std::vector<Vec2>>>& sections, Rgba color) {
+        auto at = [&](size_t s, size_t i) {
+            const Vec2& p = sections[s].second[i];
+            return Vec3(p.x, p.y, sections[s].first);
+        };
+        auto ringCenter = [&](size_t s) {
+            Vec3 c(0.0f);
+            for (size_t i = 0; i < sections[s].second.size(); ++i) c += at(s, i);
+            return c / static_cast<float>(sections[s].second.size());
+        };
+        const size_t n = sections.front().second.size();
+        for (size_t s = 0; s + 1 < sections.size(); ++s) {
+            const Vec3 inside = (ringCenter(s) + ringCenter(s + 1)) * 0.5f;
+            for (size_t i = 0; i < n; ++i) {
+                const size_t j = (i + 1) % n;
+                std::vector<Vec3> quad{at(s, i), at(s, j), at(s + 1, j), at(s + 1, i)};
+                // A collapsed edge (a bow or a keel line) leaves a triangle.
+                if (math::Distance(quad[2], quad[3]) < 1e-4f) quad.pop_back();
+                if (math::Distance(quad[0], quad[1]) < 1e-4f) quad.erase(quad.begin());
+                Face(quad, inside, color);
+            }
+        }
+        for (size_t s : {size_t(0), sections.size() - 1}) {
+            std::vector<Vec3> cap;
+            for (size_t i = 0; i < n; ++i) cap.push_back(at(s, i));
+            const Vec3 c = ringCenter(s);
+            Face(cap, c + Vec3(0, 0, s == 0 ? 1.0f : -1.0f), color);
+        }
+        return *this;
+    }
+    MeshData& Data() { return data_; }
+    void Register(const char* name) {
+        data_.RecalculateBounds();
+        MeshLibrary::Register(name, std::move(data_));
+        data_ = MeshData();
+    }
+
+private:
+    void PadArrays() {
+        const size_t n = data_.positions.size();
+        if (data_.colors.size() < n) data_.colors.resize(n, Rgba{});
+        if (data_.normals.size() < n) data_.normals.resize(n, math::UP);
+        if (!data_.uvs.empty() && data_.uvs.size() < n) data_.uvs.resize(n, Vec2(0.0f));
+    }
+    MeshData data_;
+};
+
+// ---- the jeep ------------------------------------------------------------------
+
+// Body on its wheels: an open tub, a bonnet over the engine, flat fenders, a
+// folding windscreen, seats, a spare wheel, lamps and the machine-gun post.
+void JeepBody() {
+    Model m;
+    m.Box({0, 0.52f, 0.1f}, {1.2f, 0.18f, 3.5f}, kDarkMetal)         // frame rails
+        .Box({0, 0.80f, -0.55f}, {1.56f, 0.56f, 2.2f}, kOlive)       // tub
+        .Box({0, 1.08f, -0.55f}, {1.60f, 0.05f, 2.24f}, kOliveDark)  // tub rim
+        .Box({0, 0.68f, 0.55f}, {1.56f, 0.32f, 0.2f}, kOlive)        // dash base
+        .Box({0, 0.87f, 1.28f}, {1.24f, 0.48f, 1.34f}, kOlive)       // bonnet
+        .Box({0, 1.115f, 1.28f}, {1.16f, 0.03f, 1.2f}, kOliveDark)   // bonnet top
+        .Box({0, 0.83f, 1.96f}, {1.18f, 0.52f, 0.05f}, kOliveDark)   // grille
+        .Box({0, 0.48f, 2.02f}, {1.7f, 0.12f, 0.1f}, kDarkMetal)     // front bumper
+        .Box({0, 0.5f, -1.7f}, {1.5f, 0.1f, 0.08f}, kDarkMetal);     // rear bumper
+    for (int i = 0; i < 7; ++i)                                      // grille slots
+        m.Box({-0.42f + 0.14f * i, 0.86f, 1.99f}, {0.05f, 0.36f, 0.02f}, kDarkMetal);
+    for (float x : {-0.78f, 0.78f}) {
+        m.Box({x, 0.98f, 1.28f}, {0.32f, 0.05f, 1.1f}, kOlive)  // front fender
+            .Box({x, 0.83f, 1.84f}, {0.3f, 0.3f, 0.05f}, kOliveDark, {25, 0, 0})
+            .Cylinder({x * 0.62f, 0.95f, 1.98f}, 0.06f, 0.16f, kLamp, {90, 0, 0}, 10)  // headlamp
+            .Box({x, 0.62f, -1.25f}, {0.06f, 0.2f, 0.9f}, kOliveDark)                  // rear wheel arch lip
+            .Box({x * 1.02f, 0.36f, 0.1f}, {0.1f, 0.05f, 1.3f}, kDarkMetal);           // step
+    }
+    // Windscreen: frame and glass, upright at the dash.
+    m.Box({0, 1.33f, 0.62f}, {1.5f, 0.05f, 0.05f}, kOliveDark)
+        .Box({0, 1.58f, 0.62f}, {1.5f, 0.05f, 0.05f}, kOliveDark)
+        .Box({0, 1.45f, 0.62f}, {1.44f, 0.22f, 0.02f}, kGlass);
+    for (float x : {-0.75f, 0.0f, 0.75f}) m.Box({x, 1.45f, 0.62f}, {0.05f, 0.3f, 0.05f}, kOliveDark);
+    // Seats: two in front, the gunner's raised bench behind the gun post.
+    for (float x : {-0.38f, 0.38f}) {
+        m.Box({x, 0.98f, 0.05f}, {0.46f, 0.1f, 0.46f}, kSeat)
+            .Box({x, 1.25f, -0.2f}, {0.46f, 0.46f, 0.08f}, kSeat, {-8, 0, 0});
+    }
+    m.Box({0, 1.06f, -1.05f}, {0.6f, 0.1f, 0.5f}, kSeat)
+        .Box({0, 0.9f, -1.05f}, {0.4f, 0.25f, 0.36f}, kDarkMetal);  // bench stand
+    // The gun ring round the gunner's bench, on two posts from the tub rim.
+    for (int i = 0; i < 20; ++i) {
+        const float a = 18.0f * static_cast<float>(i);
+        const Quat q = math::Euler(0, a, 0);
+        m.Data().Append(
+            MeshLibrary::Box(Vec3(1.0f)),
+            math::Compose(Vec3(0, 1.5f, -1.05f) + q * Vec3(0, 0, 0.74f), q, Vec3(0.24f, 0.05f, 0.05f)),
+            kDarkMetal);
+    }
+    for (float x : {-0.72f, 0.72f}) m.Box({x, 1.3f, -1.05f}, {0.05f, 0.42f, 0.05f}, kDarkMetal);
+    // Spare wheel, jerrycan, shovel on the back.
+    m.AxleX({0, 0.95f, -1.78f}, 0.24f, 0.7f, kRubber, 14)
+        .Cylinder({0, 0.95f, -1.78f}, 0.25f, 0.34f, kOliveDark, {90, 0, 0}, 10)
+        .Box({0.6f, 0.85f, -1.72f}, {0.16f, 0.36f, 0.26f}, kOliveDark)
+        .Box({-0.81f, 0.9f, -0.5f}, {0.03f, 0.08f, 1.1f}, kWood);
+    m.Register("vehicle_jeep_body");
+}
+
+// A tyre with tread blocks (so its turning shows) on an olive rim; axle along x.
+void JeepWheel() {
+    Model m;
+    m.AxleX({0, 0, 0}, 0.26f, 0.72f, kRubber, 18).AxleX({0, 0, 0}, 0.28f, 0.38f, kOliveDark, 10);
+    for (int i = 0; i < 14; ++i) {
+        const float a = 360.0f / 14.0f * static_cast<float>(i);
+        const Quat q = math::Euler(a, 0, 0);
+        m.Data().Append(MeshLibrary::Box(Vec3(1.0f)),
+                        math::Compose(q * Vec3(0, 0.365f, 0), q, Vec3(0.27f, 0.04f, 0.07f)), kRubber);
+    }
+    for (int i = 0; i < 5; ++i) {  // wheel nuts
+        const float a = 72.0f * static_cast<float>(i) * math::DEG2RAD;
+        m.AxleX({0.15f, 0.09f * std::cos(a), 0.09f * std::sin(a)}, 0.03f, 0.05f, kDarkMetal, 6);
+    }
+    m.Register("vehicle_jeep_wheel");
+}
+
+// A steering wheel in its local x–y plane, facing its local z.
+void SteeringWheel() {
+    Model m;
+    for (int i = 0; i < 12; ++i) {
+        const float a = 30.0f * static_cast<float>(i);
+        const Quat q = math::Euler(0, 0, a);
+        m.Data().Append(MeshLibrary::Box(Vec3(1.0f)),
+                        math::Compose(q * Vec3(0, 0.18f, 0), q, Vec3(0.1f, 0.03f, 0.03f)), kRubber);
+    }
+    m.Box({0, 0, 0}, {0.34f, 0.025f, 0.02f}, kDarkMetal)
+        .Box({0, -0.08f, 0}, {0.025f, 0.17f, 0.02f}, kDarkMetal);
+    m.Cylinder({0, 0, 0.2f}, 0.4f, 0.04f, kDarkMetal, {90, 0, 0}, 6);  // column, into the dash
+    m.Register("vehicle_steering_wheel");
+}
+
+// A belt-fed machine gun on a cradle, muzzle along +z, pivot at the origin.
+void MachineGun() {
+    Model m;
+    m.Box({0, 0.05f, -0.05f}, {0.12f, 0.14f, 0.55f}, kMetal)             // receiver
+        .AlongZ({0, 0.06f, 0.55f}, 0.75f, 0.05f, kDarkMetal)             // barrel
+        .AlongZ({0, 0.06f, 0.45f}, 0.45f, 0.09f, kDarkMetal, 8)          // cooling jacket
+        .AlongZ({0, 0.06f, 0.95f}, 0.08f, 0.08f, kDarkMetal, 8)          // flash hider
+        .Box({0.11f, 0.0f, -0.02f}, {0.12f, 0.16f, 0.24f}, kOliveDark)   // ammunition box
+        .Box({0, -0.06f, 0.0f}, {0.08f, 0.1f, 0.16f}, kDarkMetal)        // cradle
+        .Box({-0.1f, 0.06f, -0.38f}, {0.04f, 0.12f, 0.04f}, kDarkMetal)  // spade grips
+        .Box({0.1f, 0.06f, -0.38f}, {0.04f, 0.12f, 0.04f}, kDarkMetal)
+        .Box({0, 0.06f, -0.36f}, {0.24f, 0.03f, 0.03f}, kDarkMetal)
+        .Box({0, 0.17f, 0.12f}, {0.02f, 0.07f, 0.02f}, kDarkMetal);  // sight
+    m.Register("vehicle_mg");
+}
+
+// ---- the tank --------------------------------------------------------------------
+
+void TankHull() {
+    Model m;
+    // Lower hull between the tracks, sloped glacis in front, engine deck behind.
+    m.Box({0, 0.78f, 0}, {2.1f, 0.62f, 6.2f}, kTankDark)
+        .Box({0, 1.38f, -0.35f}, {3.3f, 0.6f, 5.5f}, kTankGreen)              // upper hull over the tracks
+        .Box({0, 1.24f, 2.75f}, {3.1f, 0.1f, 1.6f}, kTankGreen, {-28, 0, 0})  // upper glacis
+        .Box({0, 0.78f, 3.2f}, {2.1f, 0.1f, 0.9f}, kTankDark, {50, 0, 0})     // lower glacis
+        .Box({0, 1.70f, -2.2f}, {2.4f, 0.06f, 1.8f}, kTankDark);              // engine deck
+    for (int i = 0; i < 5; ++i)                                               // engine grilles
+        m.Box({0, 1.74f, -1.55f - 0.32f * i}, {2.0f, 0.03f, 0.12f}, kDarkMetal);
+    for (float x : {-1.65f, 1.65f}) {
+        m.Box({x, 1.07f, -0.1f}, {0.1f, 0.06f, 6.5f}, kTankDark)             // fender
+            .Box({x * 0.92f, 1.75f, 1.3f}, {0.5f, 0.18f, 0.9f}, kTankDark);  // stowage box
+    }
+    m.Box({-0.7f, 1.72f, 1.9f}, {0.5f, 0.08f, 0.6f}, kTankDark)  // driver's hatch
+        .Box({-0.7f, 1.8f, 2.15f}, {0.4f, 0.1f, 0.08f}, kGlass)  // vision block
+        .Box({1.0f, 1.72f, 1.9f}, {0.2f, 0.1f, 0.3f}, kTankDark)
+        .AxleX({0, 1.35f, -3.15f}, 0.3f, 0.3f, kDarkMetal, 8)  // tow hooks
+        .Box({0.9f, 1.2f, -3.14f}, {0.6f, 0.3f, 0.1f}, kTankDark)
+        .Box({-0.9f, 1.2f, -3.14f}, {0.6f, 0.3f, 0.1f}, kTankDark);
+    for (float x : {-1.3f, 1.3f}) m.Cylinder({x, 1.2f, 3.05f}, 0.08f, 0.2f, kLamp, {70, 0, 0}, 8);
+    m.Register("vehicle_tank_hull");
+}
+
+// The turret: a wide faceted cast shape with hatches; origin on the turret ring.
+void TankTower() {
+    Model m;
+    std::vector<std::pair<float, std::vector<Vec2>>> sections;
+    auto ring = [](float w, float h) {
+        return std::vector<Vec2>{{-w, 0.0f},    {-w * 0.95f, h * 0.7f}, {-w * 0.7f, h},
+                                 {w * 0.7f, h}, {w * 0.95f, h * 0.7f},  {w, 0.0f}};
+    };
+    sections.push_back({-1.55f, ring(0.95f, 0.62f)});
+    sections.push_back({-0.6f, ring(1.2f, 0.72f)});
+    sections.push_back({0.5f, ring(1.2f, 0.74f)});
+    sections.push_back({1.2f, ring(0.9f, 0.62f)});
+    sections.push_back({1.45f, ring(0.55f, 0.45f)});
+    m.Loft(sections, kTankGreen);
+    m.Box({0, 0.34f, 1.5f}, {0.8f, 0.5f, 0.25f}, kTankDark)                       // gun mantlet
+        .Cylinder({0.45f, 0.8f, -0.35f}, 0.16f, 0.62f, kTankDark, {0, 0, 0}, 10)  // commander's cupola
+        .Cylinder({0.45f, 0.9f, -0.35f}, 0.05f, 0.5f, kTankGreen, {0, 0, 0}, 10)
+        .Box({-0.5f, 0.76f, -0.2f}, {0.5f, 0.05f, 0.5f}, kTankDark)   // loader's hatch
+        .Box({-0.75f, 0.85f, 0.55f}, {0.18f, 0.2f, 0.3f}, kTankDark)  // sight housing
+        .Box({0, 0.4f, -1.75f}, {1.5f, 0.45f, 0.45f}, kTankDark);     // bustle rack
+    for (int i = 0; i < 3; ++i)                                       // smoke dischargers
+        for (float x : {-1.05f, 1.05f})
+            m.Cylinder({x, 0.55f, 0.75f + 0.12f * i}, 0.22f, 0.07f, kDarkMetal, {-40, 0, 0}, 6);
+    m.Register("vehicle_tank_tower");
+}
+
+// The gun barrel from its trunnion (origin) forward along +z.
+void TankBarrel() {
+    Model m;
+    m.AlongZ({0, 0, 0.2f}, 0.5f, 0.32f, kTankDark, 10)
+        .AlongZ({0, 0, 2.0f}, 3.8f, 0.16f, kTankGreen, 12)
+        .AlongZ({0, 0, 2.1f}, 0.5f, 0.24f, kTankDark, 12)    // fume extractor
+        .AlongZ({0, 0, 3.95f}, 0.3f, 0.22f, kTankDark, 10);  // muzzle brake
+    m.Register("vehicle_tank_barrel");
+}
+
+// The belt of one track, natural frame: a loop round the sprocket and idler,
+// its bottom run on the ground 0.7 m below the origin. u counts links along it.
+void TankTrack() {
+    constexpr float LENGTH = 6.3f, RADIUS = 0.56f, WIDTH = 0.62f, THICK = 0.09f;
+    constexpr float CENTER_Y = -0.7f + RADIUS;
+    const float straight = LENGTH - 2.0f * RADIUS;
+    const float half = straight * 0.5f;
+    const float perimeter = 2.0f * straight + 2.0f * math::PI * RADIUS;
+    // The belt's midline at arc length s: bottom run rear to front, up round the
+    // front, top run back, down round the rear.
+    auto at = [&](float s, float r, Vec3& normal) {
+        if (s < straight) {
+            normal = {0, -1, 0};
+            return Vec3(0, CENTER_Y - r, -half + s);
+        }
+        s -= straight;
+        if (s < math::PI * RADIUS) {
+            const float a = -math::PI * 0.5f + s / RADIUS;
+            normal = {0, std::sin(a), std::cos(a)};
+            return Vec3(0, CENTER_Y + r * std::sin(a), half + r * std::cos(a));
+        }
+        s -= math::PI * RADIUS;
+        if (s < straight) {
+            normal = {0, 1, 0};
+            return Vec3(0, CENTER_Y + r, half - s);
+        }
+        s -= straight;
+        const float a = math::PI * 0.5f + s / RADIUS;
+        normal = {0, std::sin(a), std::cos(a)};
+        return Vec3(0, CENTER_Y + r * std::sin(a), -half + r * std::cos(a));
+    };
+    MeshData belt;
+    const int steps = 96;
+    auto strip = [&](float r, float sign, float x0, float x1, bool side) {
+        const uint32_t base = static_cast<uint32_t>(belt.positions.size());
+        for (int i = 0; i <= steps; ++i) {
+            const float s = perimeter * static_cast<float>(i) / steps;
+            Vec3 n;
+            Vec3 p0 = at(s, r, n), p1 = p0;
+            if (side) {
+                p0 = at(s, RADIUS - THICK * 0.5f, n);
+                p1 = at(s, RADIUS + THICK * 0.5f, n);
+                p0.x = p1.x = x0;
+                n = {sign, 0, 0};
+            } else {
+                p0.x = x0;
+                p1.x = x1;
+                n *= sign;
+            }
+            for (const Vec3& p : {p0, p1}) {
+                belt.positions.push_back(p);
+                belt.normals.push_back(n);
+                belt.uvs.push_back({s / VehicleModels::TRACK_LINK_LENGTH, p.x == x0 ? 0.0f : 1.0f});
+            }
+        }
+        for (int i = 0; i < steps; ++i) {
+            const uint32_t a = base + 2 * i, b = a + 1, c = a + 2, d = a + 3;
+            // Wound to front along the normal (cross(b - a, c - a) · n > 0).
+            const Vec3 n = belt.normals[a];
+            const bool ok = math::Dot(math::Cross(belt.positions[b] - belt.positions[a],
+                                                  belt.positions[c] - belt.positions[a]),
+                                      n) > 0;
+            if (ok)
+                belt.indices.insert(belt.indices.end(), {a, b, c, b, d, c});
+            else
+                belt.indices.insert(belt.indices.end(), {a, c, b, b, c, d});
+        }
+    };
+    strip(RADIUS + THICK * 0.5f, 1.0f, -WIDTH * 0.5f, WIDTH * 0.5f, false);   // outer face
+    strip(RADIUS - THICK * 0.5f, -1.0f, -WIDTH * 0.5f, WIDTH * 0.5f, false);  // inner face
+    strip(0, 1.0f, WIDTH * 0.5f, 0, true);
+    strip(0, -1.0f, -WIDTH * 0.5f, 0, true);
+    belt.colors.assign(belt.positions.size(), Rgba{0.55f, 0.55f, 0.55f, 1});
+    // Stored turned by +90° about x (see the header).
+    MeshData stored;
+    stored.Append(belt, math::Compose(Vec3(0.0f), math::Euler(90, 0, 0), Vec3(1.0f)));
+    stored.RecalculateBounds();
+    MeshLibrary::Register("vehicle_tank_track", std::move(stored));
+
+    // The wheels inside the belt: drive sprocket behind, idler in front, five
+    // road wheels on the bottom run, return rollers under the top one.
+    Model w;
+    const float roadY = CENTER_Y - RADIUS + 0.38f;
+    for (int i = 0; i < 5; ++i) {
+        const float z = -2.1f + 1.05f * static_cast<float>(i);
+        w.AxleX({0, roadY, z}, 0.5f, 0.76f, kTankDark, 16).AxleX({0, roadY, z}, 0.56f, 0.3f, kDarkMetal, 8);
+    }
+    for (float z : {-half, half}) {
+        w.AxleX({0, CENTER_Y, z}, 0.46f, 0.9f, kTankDark, 16)
+            .AxleX({0, CENTER_Y, z}, 0.52f, 0.34f, kDarkMetal, 8);
+    }
+    for (float z : {-1.1f, 0.9f}) w.AxleX({0, CENTER_Y + RADIUS - 0.17f, z}, 0.3f, 0.22f, kDarkMetal, 8);
+    MeshData wheels;
+    wheels.Append(w.Data(), math::Compose(Vec3(0.0f), math::Euler(90, 0, 0), Vec3(1.0f)));
+    wheels.RecalculateBounds();
+    MeshLibrary::Register("vehicle_tank_roadwheels", std::move(wheels));
+}
+
+// Tread links: a raised cleat across the belt, dark gaps between.
+void TrackTexture() {
+    constexpr int W = 32, H = 16;
+    std::vector<uint8_t> rgba(W * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool cleat = x >= 3 && x < 19;
+            const bool guide = y >= 7 && y <= 8;
+            const bool edge = y == 0 || y == H - 1;
+            int v = cleat ? 120 : 38;
+            if (cleat && (x == 3 || x == 18)) v = 80;
+            if (guide) v = cleat ? 150 : 60;
+            if (edge) v = 30;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v);
+            p[2] = static_cast<uint8_t>(v * 0.95f);
+            p[3] = 255;
+        }
+    TextureLibrary::Register("vehicle_track", W, H, std::move(rgba), true, true);
+}
+
+// A small plate on the turret that shows the driver's team.
+void OwnerMarker() {
+    Model m;
+    m.Box({0, 0, 0}, {0.5f, 0.36f, 0.04f}, kWhite).Box({0, -0.3f, 0}, {0.03f, 0.3f, 0.03f}, kDarkMetal);
+    m.Register("vehicle_owner_marker");
+}
+
+// A tank shell in flight: a brass case-less round with a dark tip.
+void TankShell() {
+    Model m;
+    m.AlongZ({0, 0, 0}, 0.5f, 0.12f, kBrass, 8).AlongZ({0, 0, 0.3f}, 0.12f, 0.08f, kDarkMetal, 8);
+    m.Register("vehicle_tank_shell");
+}
+
+// ---- the patrol boat ----------------------------------------------------------------
+
+void BoatHull() {
+    Model m;
+    // V-bottomed hull, sharp bow, square transom; the deck at 0.6 m above the
+    // waterline (y 0), the keel 0.65 m below it.
+    auto section = [](float beam, float deck, float chine, float keel) {
+        return std::vector<Vec2>{
+            {-beam, deck}, {-beam * 0.92f, chine}, {0.0f, keel}, {beam * 0.92f, chine}, {beam, deck}};
+    };
+    std::vector<std::pair<float, std::vector<Vec2>>> hull{
+        {-3.8f, section(1.18f, 0.6f, -0.25f, -0.5f)}, {-2.0f, section(1.3f, 0.6f, -0.3f, -0.62f)},
+        {0.5f, section(1.3f, 0.62f, -0.3f, -0.65f)},  {2.3f, section(1.1f, 0.7f, -0.2f, -0.55f)},
+        {3.5f, section(0.6f, 0.8f, 0.05f, -0.3f)},    {4.3f, section(0.0f, 0.9f, 0.5f, 0.35f)}};
+    // Bottom paint below the waterline, grey topsides above: two lofts.
+    std::vector<std::pair<float, std::vector<Vec2>>> bottom, top;
+    for (auto& [z, ring] : hull) {
+        std::vector<Vec2> low = ring, high = ring;
+        // Split each side at the waterline (y 0.05).
+        for (Vec2& p : low) p.y = std::min(p.y, 0.05f);
+        for (Vec2& p : high) p.y = std::max(p.y, 0.05f);
+        bottom.push_back({z, low});
+        top.push_back({z, high});
+    }
+    m.Loft(bottom, kHullRed).Loft(top, kNavy);
+    m.Box({0, 0.64f, 0.2f}, {2.3f, 0.06f, 7.2f}, kDeck)  // deck
+        .Box({0, 0.72f, -3.82f}, {2.3f, 0.2f, 0.05f}, kNavyDark);
+    for (float x : {-1.2f, 1.2f}) {  // rails
+        m.Box({x, 1.05f, -0.6f}, {0.04f, 0.04f, 5.8f}, kMetal);
+        for (int i = 0; i < 7; ++i) m.Box({x, 0.85f, -3.5f + 0.95f * i}, {0.04f, 0.4f, 0.04f}, kMetal);
+    }
+    m.Box({0, 0.7f, 4.0f}, {0.1f, 0.1f, 0.5f}, kMetal);  // bow fitting
+    m.Register("vehicle_boat_hull");
+}
+
+// The wheelhouse with its windows, roof, mast and searchlight.
+void BoatCabin() {
+    Model m;
+    m.Box({0, 1.2f, -0.35f}, {1.7f, 1.1f, 2.0f}, kNavy)
+        .Box({0, 1.78f, -0.45f}, {1.9f, 0.08f, 2.4f}, kNavyDark)  // roof
+        .Box({0, 1.42f, 0.66f}, {1.5f, 0.4f, 0.02f}, kGlass)      // front windows
+        .Box({-0.86f, 1.42f, -0.3f}, {0.02f, 0.36f, 1.5f}, kGlass)
+        .Box({0.86f, 1.42f, -0.3f}, {0.02f, 0.36f, 1.5f}, kGlass)
+        .Cylinder({0, 2.5f, -0.8f}, 1.4f, 0.08f, kMetal, {0, 0, 0}, 6)           // mast
+        .Box({0, 2.9f, -0.8f}, {0.8f, 0.04f, 0.04f}, kMetal)                     // yard
+        .Cylinder({0.5f, 1.92f, 0.2f}, 0.2f, 0.22f, kDarkMetal, {90, 0, 0}, 10)  // searchlight
+        .Box({0, 0.9f, -2.6f}, {1.2f, 0.5f, 0.9f}, kNavyDark)                    // engine hatch
+        .Box({0.9f, 0.8f, 2.0f}, {0.5f, 0.3f, 0.5f}, kOliveDark)                 // ammunition locker
+        .Cylinder({0, 1.0f, 2.45f}, 0.8f, 0.16f, kDarkMetal, {0, 0, 0}, 8)       // gun pedestal
+        .Box({0, 1.12f, 2.1f}, {0.7f, 0.5f, 0.04f}, kNavyDark, {-10, 0, 0});     // gun shield
+    for (float x : {-0.55f, 0.55f})                                              // stern benches
+        m.Box({x, 0.85f, -3.2f}, {0.5f, 0.1f, 0.5f}, kSeat);
+    m.Register("vehicle_boat_cabin");
+}
+
+}  // namespace
+
+void VehicleModels::RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    JeepBody();
+    JeepWheel();
+    SteeringWheel();
+    MachineGun();
+    TankHull();
+    TankTower();
+    TankBarrel();
+    TankTrack();
+    TrackTexture();
+    OwnerMarker();
+    TankShell();
+    BoatHull();
+    BoatCabin();
+}

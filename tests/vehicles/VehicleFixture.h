@@ -1,0 +1,89 @@
+#pragma once
+// The game's vehicle templates on a tiny level made in code: flat ground (its
+// top at y = 0, or a still pond when asked), the managers, and soldiers with
+// the real body steered by ScriptedBrains, so seats, weapons and ramming meet
+// real hit colliders.
+#include "MatchFixture.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "vehicles/Seat.h"
+#include "vehicles/Vehicle.h"
+#include "vehicles/WaterLevel.h"
+
+class VehicleFixture : public MatchFixture {
+protected:
+    static constexpr const char* BODY = "TestVehicleBody";
+
+    VehicleFixture() {
+        WaterLevel::height = -100.0f;  // dry unless a test floods it
+        SkinnedMeshRenderer::skinWithoutRenderer = true;
+        if (const Object* body = engine.templates.Get("soldier/Body")) {
+            auto proto = std::make_unique<Prototype>();
+            Object& root = proto->CopyIn(*body, nullptr);
+            auto* brain = root.AddComponent<ScriptedBrain>();
+            auto* actor = root.GetComponent<Actor>();
+            actor->controller = Ref<ActorController>(brain);
+            brain->actor = Ref<Actor>(actor);
+            engine.templates.Add(BODY, std::move(proto));
+        } else {
+            ADD_FAILURE() << engine.templates.Error();
+        }
+        MakeManagers();
+        StartMatch();
+        // Watched, so bodies run full updates (their bones where the animation puts them).
+        Object& eye = scene().CreateObject("Camera");
+        eye.transform().SetPositionAndRotation({0, 5, -25}, math::IDENTITY);
+        auto* c = eye.AddComponent<Camera>();
+        c->mainCamera = true;
+        c->fieldOfView = 60.0f;
+    }
+    ~VehicleFixture() override {
+        WaterLevel::height = 0.0f;
+        SkinnedMeshRenderer::skinWithoutRenderer = false;
+    }
+
+    // Flat level ground (layer 0) with its top at `top`.
+    void MakeGround(float top = 0.0f) {
+        // Tiles of 100 m: casts against one huge box lose a few centimetres.
+        for (int x = -3; x <= 3; ++x)
+            for (int z = -3; z <= 3; ++z) AddBlock({100.0f * x, top - 1.0f, 100.0f * z}, {100, 2, 100});
+    }
+    void AddBlock(const Vec3& center, const Vec3& size) {
+        Object& o = scene().CreateObject("Block");
+        o.transform().SetPosition(center);
+        o.AddComponent<BoxCollider>()->SetSize(size);
+    }
+
+    // A vehicle of the game's template `name` ("vehicles/Jeep") at `at`, facing +z.
+    template <class T = Vehicle>
+    T* AddVehicle(const std::string& name, const Vec3& at, float yaw = 0.0f) {
+        Object* o = Instantiate(TemplateRef{name}, at, math::Euler(0, yaw, 0));
+        if (!o) {
+            ADD_FAILURE() << engine.templates.Error();
+            return nullptr;
+        }
+        return o->GetComponent<T>();
+    }
+
+    // A soldier with the real body, steered by a ScriptedBrain, alive at `at`.
+    Actor* AddBody(int team, const Vec3& at, bool alive = true) {
+        Object& o = scene().Instantiate(*engine.templates.Get(BODY));
+        auto* a = o.GetComponent<Actor>();
+        a->aiControlled = true;
+        a->SetTeam(team);
+        Frames(1);
+        if (alive) a->SpawnAt(at);
+        return a;
+    }
+    static ScriptedBrain* Brain(Actor* a) { return dynamic_cast<ScriptedBrain*>(a->controller.Get()); }
+
+    // Runs `seconds` of game time in frames of `dt`.
+    void Run(float seconds, float dt = 1.0f / 60.0f) {
+        const int n = static_cast<int>(std::lround(seconds / dt));
+        for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+    static float Speed(Vehicle* v) { return math::Length(v->Velocity()); }
+};
