@@ -232,25 +232,33 @@ void MachineGun() {
 
 void TankHull() {
     Model m;
-    // Lower hull between the tracks, sloped glacis in front, engine deck behind.
-    m.Box({0, 0.78f, 0}, {2.1f, 0.62f, 6.2f}, kTankDark)
-        .Box({0, 1.38f, -0.35f}, {3.3f, 0.6f, 5.5f}, kTankGreen)              // upper hull over the tracks
-        .Box({0, 1.24f, 2.75f}, {3.1f, 0.1f, 1.6f}, kTankGreen, {-28, 0, 0})  // upper glacis
-        .Box({0, 0.78f, 3.2f}, {2.1f, 0.1f, 0.9f}, kTankDark, {50, 0, 0})     // lower glacis
-        .Box({0, 1.70f, -2.2f}, {2.4f, 0.06f, 1.8f}, kTankDark);              // engine deck
-    for (int i = 0; i < 5; ++i)                                               // engine grilles
-        m.Box({0, 1.74f, -1.55f - 0.32f * i}, {2.0f, 0.03f, 0.12f}, kDarkMetal);
+    // One lofted hull: the lower hull between the tracks, the sponsons over
+    // them, a sloped glacis and nose in front, a short slope at the rear.
+    auto ring = [](float bottom, float top) {
+        constexpr float SPONSON = 1.05f;
+        return std::vector<Vec2>{{-1.05f, bottom},      {-1.05f, SPONSON}, {-1.65f, SPONSON},
+                                 {-1.65f, top - 0.08f}, {-1.45f, top},     {1.45f, top},
+                                 {1.65f, top - 0.08f},  {1.65f, SPONSON},  {1.05f, SPONSON},
+                                 {1.05f, bottom}};
+    };
+    m.Loft({{-3.25f, ring(0.62f, 1.6f)},
+            {-3.05f, ring(0.45f, 1.7f)},
+            {2.3f, ring(0.45f, 1.7f)},
+            {3.3f, ring(0.85f, 1.15f)}},
+           kTankGreen);
+    m.Box({0, 1.72f, -2.2f}, {2.4f, 0.06f, 1.8f}, kTankDark);  // engine deck
+    for (int i = 0; i < 5; ++i)                                // engine grilles
+        m.Box({0, 1.76f, -1.55f - 0.32f * i}, {2.0f, 0.03f, 0.12f}, kDarkMetal);
     for (float x : {-1.65f, 1.65f}) {
-        m.Box({x, 1.07f, -0.1f}, {0.1f, 0.06f, 6.5f}, kTankDark)             // fender
-            .Box({x * 0.92f, 1.75f, 1.3f}, {0.5f, 0.18f, 0.9f}, kTankDark);  // stowage box
+        m.Box({x, 1.06f, -0.1f}, {0.12f, 0.05f, 6.5f}, kTankDark)                   // fender
+            .Box({x * 0.9f, 1.8f, 1.1f}, {0.45f, 0.18f, 0.9f}, kTankDark)           // stowage box
+            .Cylinder({x * 0.8f, 1.3f, 3.02f}, 0.08f, 0.2f, kLamp, {62, 0, 0}, 8);  // headlamp
     }
-    m.Box({-0.7f, 1.72f, 1.9f}, {0.5f, 0.08f, 0.6f}, kTankDark)  // driver's hatch
-        .Box({-0.7f, 1.8f, 2.15f}, {0.4f, 0.1f, 0.08f}, kGlass)  // vision block
-        .Box({1.0f, 1.72f, 1.9f}, {0.2f, 0.1f, 0.3f}, kTankDark)
-        .AxleX({0, 1.35f, -3.15f}, 0.3f, 0.3f, kDarkMetal, 8)  // tow hooks
-        .Box({0.9f, 1.2f, -3.14f}, {0.6f, 0.3f, 0.1f}, kTankDark)
-        .Box({-0.9f, 1.2f, -3.14f}, {0.6f, 0.3f, 0.1f}, kTankDark);
-    for (float x : {-1.3f, 1.3f}) m.Cylinder({x, 1.2f, 3.05f}, 0.08f, 0.2f, kLamp, {70, 0, 0}, 8);
+    m.Box({-0.7f, 1.72f, 1.9f}, {0.5f, 0.06f, 0.6f}, kTankDark)    // driver's hatch
+        .Box({-0.7f, 1.66f, 2.3f}, {0.4f, 0.1f, 0.08f}, kGlass)    // vision block
+        .AxleX({0, 1.05f, -3.2f}, 0.3f, 0.3f, kDarkMetal, 8)       // tow hook
+        .Box({0.9f, 1.2f, -3.22f}, {0.6f, 0.3f, 0.1f}, kTankDark)  // rear boxes
+        .Box({-0.9f, 1.2f, -3.22f}, {0.6f, 0.3f, 0.1f}, kTankDark);
     m.Register("vehicle_tank_hull");
 }
 

@@ -4,6 +4,7 @@
 // the real body steered by ScriptedBrains, so seats, weapons and ramming meet
 // real hit colliders.
 #include "MatchFixture.h"
+#include "ScriptedBody.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -20,17 +21,8 @@ protected:
     VehicleFixture() {
         WaterLevel::height = -100.0f;  // dry unless a test floods it
         SkinnedMeshRenderer::skinWithoutRenderer = true;
-        if (const Object* body = engine.templates.Get("soldier/Body")) {
-            auto proto = std::make_unique<Prototype>();
-            Object& root = proto->CopyIn(*body, nullptr);
-            auto* brain = root.AddComponent<ScriptedBrain>();
-            auto* actor = root.GetComponent<Actor>();
-            actor->controller = Ref<ActorController>(brain);
-            brain->actor = Ref<Actor>(actor);
-            engine.templates.Add(BODY, std::move(proto));
-        } else {
-            ADD_FAILURE() << engine.templates.Error();
-        }
+        std::string error;
+        if (!AddScriptedBodyTemplate(engine, BODY, error)) ADD_FAILURE() << error;
         MakeManagers();
         StartMatch();
         // Watched, so bodies run full updates (their bones where the animation puts them).
