@@ -73,7 +73,8 @@ void Boat::Propel(float dt) {
     const Vec3 v = rb->velocity();
     const float along = math::Dot(v, forward);
     const float wanted = input.y * speed;
-    Vec3 change = forward * (wanted - along) * math::Clamp01(THRUST_RESPONSE * dt);
+    // The screw also makes up for the hull's drag, so full throttle holds `speed`.
+    Vec3 change = forward * ((wanted - along) * math::Clamp01(THRUST_RESPONSE * dt) + along * rb->drag * dt);
     const Vec3 across = v - forward * along - math::UP * v.y;
     change -= across * math::Clamp01(THRUST_RESPONSE * dt);
     rb->AddForce(change, ForceMode::VelocityChange);

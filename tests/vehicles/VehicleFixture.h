@@ -60,6 +60,35 @@ protected:
         return o->GetComponent<T>();
     }
 
+    // A plain vehicle made in code: a 2 × 1 × 4 m box body on layer 12 (resting
+    // on the ground when `at` is on it) with `seatCount` seats, the first the
+    // driver's, the others passengers'; none enclosed unless a test says so.
+    Vehicle* AddBoxVehicle(const Vec3& at, int seatCount = 2) {
+        Object& root = scene().CreateObject("BoxVehicle");
+        root.SetLayer(Vehicle::LAYER);
+        root.transform().SetPosition(at);
+        root.AddComponent<Rigidbody>()->mass = 1000.0f;
+        Object& shape = scene().CreateObject("Shape", &root);
+        shape.SetLayer(Vehicle::LAYER);
+        shape.transform().SetLocalPosition({0, 0.5f, 0});
+        shape.AddComponent<BoxCollider>()->SetSize({2, 1, 4});
+        std::vector<Ref<Seat>> seats;
+        for (int i = 0; i < seatCount; ++i) {
+            Object& o = scene().CreateObject("Seat" + std::to_string(i), &root);
+            o.SetLayer(Seat::LAYER);
+            o.transform().SetLocalPosition({i % 2 ? 0.4f : -0.4f, 1.0f, 0.5f - 1.0f * (i / 2)});
+            o.AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+            auto* seat = o.AddComponent<Seat>();
+            seat->type = i == 0 ? Seat::SeatType::Driver : Seat::SeatType::Passenger;
+            seat->exitOffset = {i % 2 ? 2.0f : -2.0f, -1.0f, 0.0f};
+            seats.emplace_back(seat);
+        }
+        // Added last: it wakes with its seats authored, as a template's would.
+        auto* v = root.AddComponent<Vehicle>();
+        v->seats = seats;
+        return v;
+    }
+
     // A soldier with the real body, steered by a ScriptedBrain, alive at `at`.
     Actor* AddBody(int team, const Vec3& at, bool alive = true) {
         Object& o = scene().Instantiate(*engine.templates.Get(BODY));
