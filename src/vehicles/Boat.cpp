@@ -31,8 +31,19 @@ void Boat::DriverEntered() {
 void Boat::FixedUpdate() {
     Vehicle::FixedUpdate();
     const float dt = Time::fixedDeltaTime;
+    // A boat at rest with nobody aboard sleeps where she floats (her buoyancy
+    // would keep her awake for good) until a driver or a blow wakes her.
+    Rigidbody* rb = rigidbody.Get();
+    if (rb && !HasDriver() && math::Length(rb->velocity()) < REST_SPEED &&
+        math::Length(rb->angularVelocity()) < REST_SPEED) {
+        restTime_ += dt;
+        if (restTime_ > REST_TIME && !rb->IsSleeping()) rb->Sleep();
+    } else {
+        restTime_ = 0.0f;
+    }
+    if (rb && rb->IsSleeping() && HasDriver()) rb->WakeUp();
     // 1. - 2.
-    Float();
+    Float(!rb || !rb->IsSleeping());
     if (inWater && HasDriver() && !burning) Propel(dt);
     // 3. The motor falls silent once its pitch has run down.
     audioPitch = math::MoveTowards(audioPitch, HasDriver() ? DRIVEN_PITCH : 0.0f, dt);
@@ -42,8 +53,8 @@ void Boat::FixedUpdate() {
     }
 }
 
-void Boat::Float() {
-    Rigidbody* rb = rigidbody.Get();
+void Boat::Float(bool push) {
+    Rigidbody* rb = push ? rigidbody.Get() : nullptr;
     int wet = 0;
     const float n = static_cast<float>(floatingSamplers.size());
     for (const Ref<Object>& ref : floatingSamplers) {

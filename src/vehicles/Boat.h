@@ -17,6 +17,8 @@ public:
     static constexpr float TURN_RESPONSE = 1.5f;        // 1/s: the same for the turn
     static constexpr int MIN_SAMPLERS_AFLOAT = 3;       // in water, for `inWater`
     static constexpr float WATER_DAMPING = 4.0f;        // 1/s on vertical motion with every sampler wet
+    static constexpr float REST_SPEED = 0.05f;          // m/s (and rad/s) under which she is at rest
+    static constexpr float REST_TIME = 2.0f;            // s at rest before she sleeps
 
     float floatAcceleration = 10.0f;  // m/s² up from a fully submerged set of samplers
     float floatDepth = 0.5f;          // m at which a sampler gives its full share
@@ -37,6 +39,7 @@ protected:
     void FixedUpdate() override;
 
 private:
-    void Float();
+    void Float(bool push);  // counts the wet samplers; pushes when `push`
+    float restTime_ = 0.0f;  // s at rest with nobody aboard
     void Propel(float dt);
 };

@@ -86,10 +86,18 @@ void PhysicsWorld::RemoveWheel(WheelCollider& w) {
 
 void PhysicsWorld::StepWheels(float dt) {
     if (wheels_.empty()) return;
-    // 1. Where each wheel touches the ground.
+    // 1. Where each wheel touches the ground. A body asleep on its wheels stays
+    // so (no cast, no push) until its motor turns or something wakes it.
     std::vector<WheelContact> contacts;
     contacts.reserve(wheels_.size());  // tyres point into it
-    for (auto& wr : wheels_) contacts.push_back(CastWheel(*wr->wheel));
+    for (auto& wr : wheels_) {
+        WheelCollider& w = *wr->wheel;
+        if (WheelAtRest(w)) {
+            w.rpm_ = 0;
+            continue;
+        }
+        contacts.push_back(CastWheel(w));
+    }
     // 2. Spin and suspension forces; the tyres that push their body.
     std::vector<Tyre> tyres;
     for (WheelContact& c : contacts) Suspend(c, dt, tyres);
@@ -107,6 +115,14 @@ void PhysicsWorld::StepWheels(float dt) {
         WheelCollider& w = *c.wheel;
         w.spinAngle_ = std::fmod(w.spinAngle_ + RpmToRadPerSec(w.rpm_) * dt * math::RAD2DEG, 360.0f);
     }
+}
+
+// A wheel of a sleeping dynamic body that no motor turns.
+bool PhysicsWorld::WheelAtRest(const WheelCollider& w) {
+    if (w.motorTorque != 0.0f) return false;
+    Rigidbody* rb = w.AttachedRigidbody();
+    BodyRecord* b = rb ? Body(*rb) : nullptr;
+    return b && !b->kinematic && !b->body->isActive();
 }
 
 // Casts the wheel down its suspension (a ray, or a sphere of its radius) against
@@ -166,7 +182,7 @@ void PhysicsWorld::Suspend(WheelContact& c, float dt, std::vector<Tyre>& tyres) 
     w.hitCollider_ = Ref<Collider>(c.hit.collider);
     if (c.body && !c.body->kinematic) {
         btRigidBody& body = *c.body->body;
-        body.activate(true);
+        if (!body.isActive()) body.activate(true);  // its motor turns (a resting body is skipped)
         c.push = springForce * dt;
         c.predicted = ToVec(body.getGravity()) * dt;
         tyres.push_back({&c, c.hit.point + n * w.forceAppPointDistance, forward, side, springForce * dt,
