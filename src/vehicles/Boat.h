@@ -39,7 +39,7 @@ protected:
     void FixedUpdate() override;
 
 private:
-    void Float(bool push);  // counts the wet samplers; pushes when `push`
+    void Float(bool push);   // counts the wet samplers; pushes when `push`
     float restTime_ = 0.0f;  // s at rest with nobody aboard
     void Propel(float dt);
 };

@@ -55,6 +55,7 @@ void Car::SetBrakes(float torque) {
 }
 
 void Car::Update() {
+    Vehicle::Update();
     const float dt = Time::deltaTime;
     // 1.
     if (Object* wheel = steeringWheel.Get()) {

@@ -28,6 +28,11 @@ Vec2 MountedTurret::TurnInput(const Weapon& weapon, float aiGain, float mouseGai
             Input::GetAxis("Mouse Y") * o.mouseSensitivity * mouseGain * (o.mouseInvert ? -1.0f : 1.0f)};
 }
 
+void MountedTurret::Awake() {
+    MountedWeapon::Awake();
+    if (Camera* c = camera.Get()) c->SetEnabled(false);
+}
+
 Vec2 MountedTurret::GetInput() const {
     return TurnInput(*this, AI_INPUT_GAIN, MOUSE_INPUT_GAIN);
 }
@@ -54,14 +59,23 @@ void MountedTurret::Turn(Vec2 input) {
 
 void MountedTurret::Unholster() {
     MountedWeapon::Unholster();
-    if (!userIsPlayer) return;
-    if (FpsActorController* p = FpsActorController::instance) p->DisableCameras();
-    if (Camera* c = camera.Get()) c->SetEnabled(true);
+    if (userIsPlayer) SwapToGunnerCamera(camera.Get(), true);
 }
 
 void MountedTurret::Holster() {
     MountedWeapon::Holster();
-    if (Camera* c = camera.Get()) c->SetEnabled(false);
-    if (userIsPlayer)
-        if (FpsActorController* p = FpsActorController::instance) p->EnableCameras();
+    SwapToGunnerCamera(camera.Get(), false);
+}
+
+void MountedTurret::SwapToGunnerCamera(Camera* gunner, bool on) {
+    // Without a camera of its own the player goes on looking through his.
+    if (!gunner) return;
+    const bool wasOn = gunner->Enabled();
+    gunner->SetEnabled(on);
+    if (FpsActorController* p = FpsActorController::instance) {
+        if (on)
+            p->DisableCameras();
+        else if (wasOn)
+            p->EnableCameras();
+    }
 }

@@ -30,9 +30,12 @@ public:
     void Turn(Vec2 input);
     void Unholster() override;
     void Holster() override;
+    // Shows the player the gunner's camera (`on`) or gives him his own back.
+    static void SwapToGunnerCamera(Camera* gunner, bool on);
 
     static void DeclareFields(FieldTable<MountedTurret>& f);
 
 protected:
+    void Awake() override;  // the gunner's camera starts off
     void Update() override;
 };

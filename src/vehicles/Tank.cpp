@@ -78,6 +78,7 @@ void Tank::FixedUpdate() {
 }
 
 void Tank::Update() {
+    Vehicle::Update();
     PlaceTrack(wheelCollidersLeft, tracksLeft.Get(), trackOffsetLeft.Get());
     PlaceTrack(wheelCollidersRight, tracksRight.Get(), trackOffsetRight.Get());
 }

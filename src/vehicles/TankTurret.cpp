@@ -2,13 +2,10 @@
 
 #include "actors/Actor.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "player/FpsActorController.h"
-#include "ui/OptionsUi.h"
 #include "vehicles/MountedTurret.h"
 
 void TankTurret::DeclareFields(FieldTable<TankTurret>& f) {
@@ -20,6 +17,7 @@ void TankTurret::DeclareFields(FieldTable<TankTurret>& f) {
 void TankTurret::Awake() {
     MountedWeapon::Awake();
     rigidbody = Ref<Rigidbody>(GetComponent<Rigidbody>());
+    if (Camera* c = camera.Get()) c->SetEnabled(false);
 }
 
 void TankTurret::Update() {
@@ -48,16 +46,12 @@ Vec2 TankTurret::GetInput() const {
 
 void TankTurret::Unholster() {
     MountedWeapon::Unholster();
-    if (!userIsPlayer) return;
-    if (FpsActorController* p = FpsActorController::instance) p->DisableCameras();
-    if (Camera* c = camera.Get()) c->SetEnabled(true);
+    if (userIsPlayer) MountedTurret::SwapToGunnerCamera(camera.Get(), true);
 }
 
 void TankTurret::Holster() {
     MountedWeapon::Holster();
-    if (Camera* c = camera.Get()) c->SetEnabled(false);
-    if (userIsPlayer)
-        if (FpsActorController* p = FpsActorController::instance) p->EnableCameras();
+    MountedTurret::SwapToGunnerCamera(camera.Get(), false);
 }
 
 Projectile* TankTurret::SpawnProjectile(const Vec3& direction) {

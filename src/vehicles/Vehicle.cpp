@@ -15,7 +15,9 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Overlay.h"
 #include "ui/IngameUi.h"
 #include "vehicles/Seat.h"
 #include "vehicles/VehicleSpawner.h"
@@ -77,6 +79,26 @@ void Vehicle::Awake() {
 void Vehicle::OnDestroy() {
     // A level unloading takes live vehicles with it.
     ActorManager::DropVehicle(this);
+}
+
+void Vehicle::Update() {
+    if (ActorManager::instance && ActorManager::instance->debug) DrawDebug();
+}
+
+void Vehicle::DrawDebug() {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    const Vec3 screen = camera->WorldToScreenPoint(transform().Position() + Vec3(0, 2.5f, 0));
+    if (screen.z < 1.0f || screen.z > 100.0f) return;
+    auto yesNo = [](bool b) { return std::string(b ? "True" : "False"); };
+    const std::string lines[] = {
+        "AI Claimed seats: " + std::to_string(seatsClaimedByBots), "Stuck: " + yesNo(stuck),
+        "Taking fire: " + yesNo(!takingFireAction.TrueDone()), "AI should enter? " + yesNo(AiShouldEnter())};
+    Vec2 at(screen.x - 80.0f, screen.y + 40.0f);
+    for (const std::string& line : lines) {
+        Overlay::Text(at, line, {1, 0.9f, 0.5f, 1}, 14);
+        at.y -= 16.0f;
+    }
 }
 
 void Vehicle::FixedUpdate() {

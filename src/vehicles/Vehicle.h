@@ -142,6 +142,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;  // the debug view (ActorManager.debug)
     void FixedUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
 
@@ -156,4 +157,5 @@ private:
     void StartDecay();
     void StopDecay();
     void CharWreck();  // the wreck's paint burns black
+    void DrawDebug();  // the AI's view of it, 1 to 100 m in front of the main camera
 };

@@ -159,3 +159,53 @@ TEST_F(DrivingTest, TheBoatFloatsLevelMakesWayAndSinksWhenDestroyed) {
     Run(6.0f);
     EXPECT_LT(boat->transform().Position().y, -1.5f);
 }
+
+TEST_F(DrivingTest, CarBrakesAgainstTheTurnCoastsAndParks) {
+    MakeGround();
+    Car* car = AddVehicle<Car>("vehicles/Jeep", {0, 0.2f, 0});
+    ASSERT_TRUE(car);
+    Run(1.0f);
+    for (const Car::WheelConfiguration& w : car->wheels)
+        EXPECT_FLOAT_EQ(w.collider->brakeTorque, Car::PARKED_BRAKE_TORQUE) << "parked";
+    Actor* a = AddBody(0, {-3, 0, 0});
+    ASSERT_TRUE(a->EnterSeat(car->seats[0].Get()));
+    // Rolling backwards, throttle forward: the driven wheels brake and still pull.
+    Brain(a)->carInput = {0, -1};
+    Run(2.0f);
+    ASSERT_LT(car->wheels[0].collider->rpm(), -Car::MIN_BRAKE_RPM);
+    Brain(a)->carInput = {0, 1};
+    Frames(1);
+    for (const Car::WheelConfiguration& w : car->wheels) {
+        EXPECT_FLOAT_EQ(w.collider->brakeTorque, Car::BRAKE_TORQUE);
+        EXPECT_FLOAT_EQ(w.collider->motorTorque, car->maxTorque);
+    }
+    // No throttle: the brakes are off, it coasts; out of the car, the parking brake.
+    Brain(a)->carInput = {0, 0};
+    Frames(1);
+    for (const Car::WheelConfiguration& w : car->wheels) {
+        EXPECT_FLOAT_EQ(w.collider->brakeTorque, 0.0f);
+        EXPECT_FLOAT_EQ(w.collider->motorTorque, 0.0f);
+    }
+    a->LeaveSeat();
+    for (const Car::WheelConfiguration& w : car->wheels)
+        EXPECT_FLOAT_EQ(w.collider->brakeTorque, Car::PARKED_BRAKE_TORQUE);
+}
+
+TEST_F(DrivingTest, CanTurnTowardsKnowsItsTurningCircle) {
+    MakeGround();
+    Car* car = AddVehicle<Car>("vehicles/Jeep", {0, 0.2f, 0});
+    ASSERT_TRUE(car);
+    car->turningRadius = 5.0f;
+    struct Case {
+        Vec3 delta;
+        bool reachable;
+    } cases[] = {
+        {{3.9f, 0, 0}, true},    {{0, 0, -3.9f}, true},     // closer than 4 m: always
+        {{0, 0, 40.0f}, true},   {{0, 0, -40.0f}, true},    // straight ahead or behind
+        {{10.9f, 0, 0}, false},  {{11.1f, 0, 0}, true},     // square to the side: beyond 2 × 5 + 1 m
+        {{-10.9f, 0, 0}, false}, {{5.0f, 0, 5.0f}, false},  // 45°: beyond 2 × 5 × 0.71 + 1 = 8.1 m
+        {{6.0f, 0, 6.0f}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(car->CanTurnTowards(c.delta), c.reachable) << c.delta.x << ", " << c.delta.z;
+}
