@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/ModelBuilder.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace {
@@ -28,103 +29,7 @@ const Rgba kWhite{0.85f, 0.85f, 0.82f, 1};
 const Rgba kWood{0.45f, 0.30f, 0.16f, 1};
 const Rgba kBrass{0.62f, 0.5f, 0.22f, 1};
 
-// Builds a model from parts: boxes, cylinders and lofted hulls, flat shaded.
-class Model {
-public:
-    Model& Box(Vec3 center, Vec3 size, Rgba color, Vec3 eulerDegrees = Vec3(0.0f)) {
-        data_.Append(MeshLibrary::Box(Vec3(1.0f)), math::Compose(center, math::Euler(eulerDegrees), size),
-                     color);
-        return *this;
-    }
-    // A cylinder of `length` and `diameter` along the local axis turned by `euler`
-    // from +y (so (0, 0, 90) lies along x, (90, 0, 0) along z).
-    Model& Cylinder(Vec3 center, float length, float diameter, Rgba color, Vec3 eulerDegrees,
-                    int segments = 14) {
-        data_.Append(
-            MeshLibrary::Cylinder(segments, 1.0f, 2.0f),
-            math::Compose(center, math::Euler(eulerDegrees), Vec3(diameter, length * 0.5f, diameter)), color);
-        return *this;
-    }
-    Model& AxleX(Vec3 center, float width, float diameter, Rgba color, int segments = 14) {
-        return Cylinder(center, width, diameter, color, {0, 0, 90}, segments);
-    }
-    Model& AlongZ(Vec3 center, float length, float diameter, Rgba color, int segments = 10) {
-        return Cylinder(center, length, diameter, color, {90, 0, 0}, segments);
-    }
-    // One flat face, wound to front away from `inside`.
-    Model& Face(const std::vector<Vec3>& corners, const Vec3& inside, Rgba color) {
-        if (corners.size() < 3) return *this;
-        Vec3 n = math::Cross(corners[1] - corners[0], corners[2] - corners[0]);
-        if (math::SqrLength(n) < 1e-12f) return *this;
-        Vec3 center(0.0f);
-        for (const Vec3& c : corners) center += c;
-        center /= static_cast<float>(corners.size());
-        const bool flip = math::Dot(n, center - inside) < 0;
-        n = math::Normalized(flip ? -n : n);
-        const uint32_t base = static_cast<uint32_t>(data_.positions.size());
-        PadArrays();
-        for (const Vec3& c : corners) {
-            data_.positions.push_back(c);
-            data_.normals.push_back(n);
-            data_.colors.push_back(color);
-            if (!data_.uvs.empty()) data_.uvs.emplace_back(0.0f);
-        }
-        for (uint32_t i = 1; i + 1 < corners.size(); ++i) {
-            if (flip)
-                data_.indices.insert(data_.indices.end(), {base, base + i + 1, base + i});
-            else
-                data_.indices.insert(data_.indices.end(), {base, base + i, base + i + 1});
-        }
-        return *this;
-    }
-    // A hull lofted through cross-sections at increasing z: each a convex ring
-    // of the same number of (x, y) points. The ends are capped.
-    Model& Loft(const std::vector<std::pair<float, std::vector<Vec2>>>& sections, Rgba color) {
-        auto at = [&](size_t s, size_t i) {
-            const Vec2& p = sections[s].second[i];
-            return Vec3(p.x, p.y, sections[s].first);
-        };
-        auto ringCenter = [&](size_t s) {
-            Vec3 c(0.0f);
-            for (size_t i = 0; i < sections[s].second.size(); ++i) c += at(s, i);
-            return c / static_cast<float>(sections[s].second.size());
-        };
-        const size_t n = sections.front().second.size();
-        for (size_t s = 0; s + 1 < sections.size(); ++s) {
-            const Vec3 inside = (ringCenter(s) + ringCenter(s + 1)) * 0.5f;
-            for (size_t i = 0; i < n; ++i) {
-                const size_t j = (i + 1) % n;
-                std::vector<Vec3> quad{at(s, i), at(s, j), at(s + 1, j), at(s + 1, i)};
-                // A collapsed edge (a bow or a keel line) leaves a triangle.
-                if (math::Distance(quad[2], quad[3]) < 1e-4f) quad.pop_back();
-                if (math::Distance(quad[0], quad[1]) < 1e-4f) quad.erase(quad.begin());
-                Face(quad, inside, color);
-            }
-        }
-        for (size_t s : {size_t(0), sections.size() - 1}) {
-            std::vector<Vec3> cap;
-            for (size_t i = 0; i < n; ++i) cap.push_back(at(s, i));
-            const Vec3 c = ringCenter(s);
-            Face(cap, c + Vec3(0, 0, s == 0 ? 1.0f : -1.0f), color);
-        }
-        return *this;
-    }
-    MeshData& Data() { return data_; }
-    void Register(const char* name) {
-        data_.RecalculateBounds();
-        MeshLibrary::Register(name, std::move(data_));
-        data_ = MeshData();
-    }
-
-private:
-    void PadArrays() {
-        const size_t n = data_.positions.size();
-        if (data_.colors.size() < n) data_.colors.resize(n, Rgba{});
-        if (data_.normals.size() < n) data_.normals.resize(n, math::UP);
-        if (!data_.uvs.empty() && data_.uvs.size() < n) data_.uvs.resize(n, Vec2(0.0f));
-    }
-    MeshData data_;
-};
+using Model = ModelBuilder;
 
 // ---- the jeep ------------------------------------------------------------------
 
@@ -173,7 +78,7 @@ void JeepBody() {
     }
     for (float x : {-0.72f, 0.72f}) m.Box({x, 1.3f, -1.05f}, {0.05f, 0.42f, 0.05f}, kDarkMetal);
     // Spare wheel, jerrycan, shovel on the back.
-    m.AxleX({0, 0.95f, -1.78f}, 0.24f, 0.7f, kRubber, 14)
+    m.Axle({0, 0.95f, -1.78f}, 0.24f, 0.7f, kRubber, 14)
         .Cylinder({0, 0.95f, -1.78f}, 0.25f, 0.34f, kOliveDark, {90, 0, 0}, 10)
         .Box({0.6f, 0.85f, -1.72f}, {0.16f, 0.36f, 0.26f}, kOliveDark)
         .Box({-0.81f, 0.9f, -0.5f}, {0.03f, 0.08f, 1.1f}, kWood);
@@ -183,7 +88,7 @@ void JeepBody() {
 // A tyre with tread blocks (so its turning shows) on an olive rim; axle along x.
 void JeepWheel() {
     Model m;
-    m.AxleX({0, 0, 0}, 0.26f, 0.72f, kRubber, 18).AxleX({0, 0, 0}, 0.28f, 0.38f, kOliveDark, 10);
+    m.Axle({0, 0, 0}, 0.26f, 0.72f, kRubber, 18).Axle({0, 0, 0}, 0.28f, 0.38f, kOliveDark, 10);
     for (int i = 0; i < 14; ++i) {
         const float a = 360.0f / 14.0f * static_cast<float>(i);
         const Quat q = math::Euler(a, 0, 0);
@@ -192,7 +97,7 @@ void JeepWheel() {
     }
     for (int i = 0; i < 5; ++i) {  // wheel nuts
         const float a = 72.0f * static_cast<float>(i) * math::DEG2RAD;
-        m.AxleX({0.15f, 0.09f * std::cos(a), 0.09f * std::sin(a)}, 0.03f, 0.05f, kDarkMetal, 6);
+        m.Axle({0.15f, 0.09f * std::cos(a), 0.09f * std::sin(a)}, 0.03f, 0.05f, kDarkMetal, 6);
     }
     m.Register("vehicle_jeep_wheel");
 }
@@ -216,9 +121,9 @@ void SteeringWheel() {
 void MachineGun() {
     Model m;
     m.Box({0, 0.05f, -0.05f}, {0.12f, 0.14f, 0.55f}, kMetal)             // receiver
-        .AlongZ({0, 0.06f, 0.55f}, 0.75f, 0.05f, kDarkMetal)             // barrel
-        .AlongZ({0, 0.06f, 0.45f}, 0.45f, 0.09f, kDarkMetal, 8)          // cooling jacket
-        .AlongZ({0, 0.06f, 0.95f}, 0.08f, 0.08f, kDarkMetal, 8)          // flash hider
+        .Tube({0, 0.06f, 0.55f}, 0.75f, 0.05f, kDarkMetal)               // barrel
+        .Tube({0, 0.06f, 0.45f}, 0.45f, 0.09f, kDarkMetal, 8)            // cooling jacket
+        .Tube({0, 0.06f, 0.95f}, 0.08f, 0.08f, kDarkMetal, 8)            // flash hider
         .Box({0.11f, 0.0f, -0.02f}, {0.12f, 0.16f, 0.24f}, kOliveDark)   // ammunition box
         .Box({0, -0.06f, 0.0f}, {0.08f, 0.1f, 0.16f}, kDarkMetal)        // cradle
         .Box({-0.1f, 0.06f, -0.38f}, {0.04f, 0.12f, 0.04f}, kDarkMetal)  // spade grips
@@ -256,7 +161,7 @@ void TankHull() {
     }
     m.Box({-0.7f, 1.72f, 1.9f}, {0.5f, 0.06f, 0.6f}, kTankDark)    // driver's hatch
         .Box({-0.7f, 1.66f, 2.3f}, {0.4f, 0.1f, 0.08f}, kGlass)    // vision block
-        .AxleX({0, 1.05f, -3.2f}, 0.3f, 0.3f, kDarkMetal, 8)       // tow hook
+        .Axle({0, 1.05f, -3.2f}, 0.3f, 0.3f, kDarkMetal, 8)        // tow hook
         .Box({0.9f, 1.2f, -3.22f}, {0.6f, 0.3f, 0.1f}, kTankDark)  // rear boxes
         .Box({-0.9f, 1.2f, -3.22f}, {0.6f, 0.3f, 0.1f}, kTankDark);
     m.Register("vehicle_tank_hull");
@@ -265,7 +170,7 @@ void TankHull() {
 // The turret: a wide faceted cast shape with hatches; origin on the turret ring.
 void TankTower() {
     Model m;
-    std::vector<std::pair<float, std::vector<Vec2>>> sections;
+    std::vector<ModelBuilder::Section> sections;
     auto ring = [](float w, float h) {
         return std::vector<Vec2>{{-w, 0.0f},    {-w * 0.95f, h * 0.7f}, {-w * 0.7f, h},
                                  {w * 0.7f, h}, {w * 0.95f, h * 0.7f},  {w, 0.0f}};
@@ -291,10 +196,10 @@ void TankTower() {
 // The gun barrel from its trunnion (origin) forward along +z.
 void TankBarrel() {
     Model m;
-    m.AlongZ({0, 0, 0.2f}, 0.5f, 0.32f, kTankDark, 10)
-        .AlongZ({0, 0, 2.0f}, 3.8f, 0.16f, kTankGreen, 12)
-        .AlongZ({0, 0, 2.1f}, 0.5f, 0.24f, kTankDark, 12)    // fume extractor
-        .AlongZ({0, 0, 3.95f}, 0.3f, 0.22f, kTankDark, 10);  // muzzle brake
+    m.Tube({0, 0, 0.2f}, 0.5f, 0.32f, kTankDark, 10)
+        .Tube({0, 0, 2.0f}, 3.8f, 0.16f, kTankGreen, 12)
+        .Tube({0, 0, 2.1f}, 0.5f, 0.24f, kTankDark, 12)    // fume extractor
+        .Tube({0, 0, 3.95f}, 0.3f, 0.22f, kTankDark, 10);  // muzzle brake
     m.Register("vehicle_tank_barrel");
 }
 
@@ -383,13 +288,13 @@ void TankTrack() {
     const float roadY = CENTER_Y - RADIUS + 0.38f;
     for (int i = 0; i < 5; ++i) {
         const float z = -2.1f + 1.05f * static_cast<float>(i);
-        w.AxleX({0, roadY, z}, 0.5f, 0.76f, kTankDark, 16).AxleX({0, roadY, z}, 0.56f, 0.3f, kDarkMetal, 8);
+        w.Axle({0, roadY, z}, 0.5f, 0.76f, kTankDark, 16).Axle({0, roadY, z}, 0.56f, 0.3f, kDarkMetal, 8);
     }
     for (float z : {-half, half}) {
-        w.AxleX({0, CENTER_Y, z}, 0.46f, 0.9f, kTankDark, 16)
-            .AxleX({0, CENTER_Y, z}, 0.52f, 0.34f, kDarkMetal, 8);
+        w.Axle({0, CENTER_Y, z}, 0.46f, 0.9f, kTankDark, 16)
+            .Axle({0, CENTER_Y, z}, 0.52f, 0.34f, kDarkMetal, 8);
     }
-    for (float z : {-1.1f, 0.9f}) w.AxleX({0, CENTER_Y + RADIUS - 0.17f, z}, 0.3f, 0.22f, kDarkMetal, 8);
+    for (float z : {-1.1f, 0.9f}) w.Axle({0, CENTER_Y + RADIUS - 0.17f, z}, 0.3f, 0.22f, kDarkMetal, 8);
     MeshData wheels;
     wheels.Append(w.Data(), math::Compose(Vec3(0.0f), math::Euler(90, 0, 0), Vec3(1.0f)));
     wheels.RecalculateBounds();
@@ -428,7 +333,7 @@ void OwnerMarker() {
 // A tank shell in flight: a brass case-less round with a dark tip.
 void TankShell() {
     Model m;
-    m.AlongZ({0, 0, 0}, 0.5f, 0.12f, kBrass, 8).AlongZ({0, 0, 0.3f}, 0.12f, 0.08f, kDarkMetal, 8);
+    m.Tube({0, 0, 0}, 0.5f, 0.12f, kBrass, 8).Tube({0, 0, 0.3f}, 0.12f, 0.08f, kDarkMetal, 8);
     m.Register("vehicle_tank_shell");
 }
 
@@ -442,12 +347,12 @@ void BoatHull() {
         return std::vector<Vec2>{
             {-beam, deck}, {-beam * 0.92f, chine}, {0.0f, keel}, {beam * 0.92f, chine}, {beam, deck}};
     };
-    std::vector<std::pair<float, std::vector<Vec2>>> hull{
+    std::vector<ModelBuilder::Section> hull{
         {-3.8f, section(1.18f, 0.6f, -0.25f, -0.5f)}, {-2.0f, section(1.3f, 0.6f, -0.3f, -0.62f)},
         {0.5f, section(1.3f, 0.62f, -0.3f, -0.65f)},  {2.3f, section(1.1f, 0.7f, -0.2f, -0.55f)},
         {3.5f, section(0.6f, 0.8f, 0.05f, -0.3f)},    {4.3f, section(0.0f, 0.9f, 0.5f, 0.35f)}};
     // Bottom paint below the waterline, grey topsides above: two lofts.
-    std::vector<std::pair<float, std::vector<Vec2>>> bottom, top;
+    std::vector<ModelBuilder::Section> bottom, top;
     for (auto& [z, ring] : hull) {
         std::vector<Vec2> low = ring, high = ring;
         // Split each side at the waterline (y 0.05).
