@@ -203,102 +203,110 @@ void TankBarrel() {
     m.Register("vehicle_tank_barrel");
 }
 
-// The belt of one track, natural frame: a loop round the sprocket and idler,
-// its bottom run on the ground 0.7 m below the origin. u counts links along it.
-void TankTrack() {
-    constexpr float LENGTH = 6.3f, RADIUS = 0.56f, WIDTH = 0.62f, THICK = 0.09f;
-    constexpr float CENTER_Y = -0.7f + RADIUS;
+// The belt of one track in its natural frame (length along z, up y): a loop
+// round the sprocket and idler, its bottom run on the ground 0.7 m below the
+// origin.
+struct TrackLoop {
+    static constexpr float LENGTH = 6.3f, RADIUS = 0.56f, WIDTH = 0.62f, THICK = 0.09f;
+    static constexpr float CENTER_Y = -0.7f + RADIUS;  // of the end wheels
+    static constexpr int STEPS = 96;                   // quads round the loop
     const float straight = LENGTH - 2.0f * RADIUS;
     const float half = straight * 0.5f;
     const float perimeter = 2.0f * straight + 2.0f * math::PI * RADIUS;
-    // The belt's midline at arc length s: bottom run rear to front, up round the
-    // front, top run back, down round the rear.
-    auto at = [&](float s, float r, Vec3& normal) {
+
+    // The point `r` out from the wheels' line at arc length s, and the outward
+    // normal there: bottom run rear to front, up round the front, top run back,
+    // down round the rear.
+    Vec3 At(float s, float r, Vec3& normal) const {
         if (s < straight) {
             normal = {0, -1, 0};
-            return Vec3(0, CENTER_Y - r, -half + s);
+            return {0, CENTER_Y - r, -half + s};
         }
         s -= straight;
-        if (s < math::PI * RADIUS) {
-            const float a = -math::PI * 0.5f + s / RADIUS;
-            normal = {0, std::sin(a), std::cos(a)};
-            return Vec3(0, CENTER_Y + r * std::sin(a), half + r * std::cos(a));
-        }
+        if (s < math::PI * RADIUS) return Round(-math::PI * 0.5f + s / RADIUS, r, half, normal);
         s -= math::PI * RADIUS;
         if (s < straight) {
             normal = {0, 1, 0};
-            return Vec3(0, CENTER_Y + r, half - s);
+            return {0, CENTER_Y + r, half - s};
         }
-        s -= straight;
-        const float a = math::PI * 0.5f + s / RADIUS;
+        return Round(math::PI * 0.5f + (s - straight) / RADIUS, r, -half, normal);
+    }
+    static Vec3 Round(float a, float r, float z, Vec3& normal) {
         normal = {0, std::sin(a), std::cos(a)};
-        return Vec3(0, CENTER_Y + r * std::sin(a), -half + r * std::cos(a));
-    };
-    MeshData belt;
-    const int steps = 96;
-    auto strip = [&](float r, float sign, float x0, float x1, bool side) {
-        const uint32_t base = static_cast<uint32_t>(belt.positions.size());
-        for (int i = 0; i <= steps; ++i) {
-            const float s = perimeter * static_cast<float>(i) / steps;
+        return {0, CENTER_Y + r * std::sin(a), z + r * std::cos(a)};
+    }
+
+    // One strip round the loop: a face across the belt at radius `r` (its
+    // normal outward × `sign`), or a side face at `x` (normal along x × `sign`).
+    // u counts tread links along the belt.
+    void Strip(MeshData& m, float r, float sign, float x, bool side) const {
+        const uint32_t base = static_cast<uint32_t>(m.positions.size());
+        for (int i = 0; i <= STEPS; ++i) {
+            const float s = perimeter * static_cast<float>(i) / STEPS;
             Vec3 n;
-            Vec3 p0 = at(s, r, n), p1 = p0;
+            Vec3 p0 = At(s, side ? RADIUS - THICK * 0.5f : r, n);
+            Vec3 p1 = side ? At(s, RADIUS + THICK * 0.5f, n) : p0;
             if (side) {
-                p0 = at(s, RADIUS - THICK * 0.5f, n);
-                p1 = at(s, RADIUS + THICK * 0.5f, n);
-                p0.x = p1.x = x0;
+                p0.x = p1.x = x;
                 n = {sign, 0, 0};
             } else {
-                p0.x = x0;
-                p1.x = x1;
+                p0.x = -x;
+                p1.x = x;
                 n *= sign;
             }
             for (const Vec3& p : {p0, p1}) {
-                belt.positions.push_back(p);
-                belt.normals.push_back(n);
-                belt.uvs.push_back({s / VehicleModels::TRACK_LINK_LENGTH, p.x == x0 ? 0.0f : 1.0f});
+                m.positions.push_back(p);
+                m.normals.push_back(n);
+                m.uvs.push_back({s / VehicleModels::TRACK_LINK_LENGTH, p.x < x ? 0.0f : 1.0f});
             }
         }
-        for (int i = 0; i < steps; ++i) {
+        for (int i = 0; i < STEPS; ++i) {
             const uint32_t a = base + 2 * i, b = a + 1, c = a + 2, d = a + 3;
-            // Wound to front along the normal (cross(b - a, c - a) · n > 0).
-            const Vec3 n = belt.normals[a];
-            const bool ok = math::Dot(math::Cross(belt.positions[b] - belt.positions[a],
-                                                  belt.positions[c] - belt.positions[a]),
-                                      n) > 0;
-            if (ok)
-                belt.indices.insert(belt.indices.end(), {a, b, c, b, d, c});
+            // Wound to front along the normal.
+            const bool along =
+                math::Dot(math::Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]),
+                          m.normals[a]) > 0;
+            if (along)
+                m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
             else
-                belt.indices.insert(belt.indices.end(), {a, c, b, b, c, d});
+                m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
         }
-    };
-    strip(RADIUS + THICK * 0.5f, 1.0f, -WIDTH * 0.5f, WIDTH * 0.5f, false);   // outer face
-    strip(RADIUS - THICK * 0.5f, -1.0f, -WIDTH * 0.5f, WIDTH * 0.5f, false);  // inner face
-    strip(0, 1.0f, WIDTH * 0.5f, 0, true);
-    strip(0, -1.0f, -WIDTH * 0.5f, 0, true);
-    belt.colors.assign(belt.positions.size(), Rgba{0.55f, 0.55f, 0.55f, 1});
-    // Stored turned by +90° about x (see the header).
+    }
+};
+
+// Stored turned by +90° about x (see the header).
+void RegisterTurned(const char* name, const MeshData& natural) {
     MeshData stored;
-    stored.Append(belt, math::Compose(Vec3(0.0f), math::Euler(90, 0, 0), Vec3(1.0f)));
+    stored.Append(natural, math::Compose(Vec3(0.0f), math::Euler(90, 0, 0), Vec3(1.0f)));
     stored.RecalculateBounds();
-    MeshLibrary::Register("vehicle_tank_track", std::move(stored));
+    MeshLibrary::Register(name, std::move(stored));
+}
+
+void TankTrack() {
+    const TrackLoop loop;
+    MeshData belt;
+    const float x = TrackLoop::WIDTH * 0.5f, t = TrackLoop::THICK * 0.5f;
+    loop.Strip(belt, TrackLoop::RADIUS + t, 1.0f, x, false);   // tread
+    loop.Strip(belt, TrackLoop::RADIUS - t, -1.0f, x, false);  // inner face
+    loop.Strip(belt, 0, 1.0f, x, true);
+    loop.Strip(belt, 0, -1.0f, -x, true);
+    belt.colors.assign(belt.positions.size(), Rgba{0.55f, 0.55f, 0.55f, 1});
+    RegisterTurned("vehicle_tank_track", belt);
 
     // The wheels inside the belt: drive sprocket behind, idler in front, five
     // road wheels on the bottom run, return rollers under the top one.
     Model w;
-    const float roadY = CENTER_Y - RADIUS + 0.38f;
+    const float roadY = TrackLoop::CENTER_Y - TrackLoop::RADIUS + 0.38f;
     for (int i = 0; i < 5; ++i) {
         const float z = -2.1f + 1.05f * static_cast<float>(i);
         w.Axle({0, roadY, z}, 0.5f, 0.76f, kTankDark, 16).Axle({0, roadY, z}, 0.56f, 0.3f, kDarkMetal, 8);
     }
-    for (float z : {-half, half}) {
-        w.Axle({0, CENTER_Y, z}, 0.46f, 0.9f, kTankDark, 16)
-            .Axle({0, CENTER_Y, z}, 0.52f, 0.34f, kDarkMetal, 8);
-    }
-    for (float z : {-1.1f, 0.9f}) w.Axle({0, CENTER_Y + RADIUS - 0.17f, z}, 0.3f, 0.22f, kDarkMetal, 8);
-    MeshData wheels;
-    wheels.Append(w.Data(), math::Compose(Vec3(0.0f), math::Euler(90, 0, 0), Vec3(1.0f)));
-    wheels.RecalculateBounds();
-    MeshLibrary::Register("vehicle_tank_roadwheels", std::move(wheels));
+    for (float z : {-loop.half, loop.half})
+        w.Axle({0, TrackLoop::CENTER_Y, z}, 0.46f, 0.9f, kTankDark, 16)
+            .Axle({0, TrackLoop::CENTER_Y, z}, 0.52f, 0.34f, kDarkMetal, 8);
+    for (float z : {-1.1f, 0.9f})
+        w.Axle({0, TrackLoop::CENTER_Y + TrackLoop::RADIUS - 0.17f, z}, 0.3f, 0.22f, kDarkMetal, 8);
+    RegisterTurned("vehicle_tank_roadwheels", w.Data());
 }
 
 // Tread links: a raised cleat across the belt, dark gaps between.
