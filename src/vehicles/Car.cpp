@@ -96,6 +96,8 @@ void Car::Drive(float& targetPitch) {
 }
 
 void Car::LateUpdate() {
+    // Asleep, the wheels stand where they were drawn last.
+    if (Rigidbody* rb = rigidbody.Get(); rb && rb->IsSleeping()) return;
     for (WheelConfiguration& w : wheels) {
         WheelCollider* c = w.collider.Get();
         if (!c || c->transform().ChildCount() == 0) continue;

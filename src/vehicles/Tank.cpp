@@ -79,6 +79,8 @@ void Tank::FixedUpdate() {
 
 void Tank::Update() {
     Vehicle::Update();
+    // Asleep, the tracks stand still where they are.
+    if (Rigidbody* rb = rigidbody.Get(); rb && rb->IsSleeping()) return;
     PlaceTrack(wheelCollidersLeft, tracksLeft.Get(), trackOffsetLeft.Get());
     PlaceTrack(wheelCollidersRight, tracksRight.Get(), trackOffsetRight.Get());
 }
