@@ -10,9 +10,11 @@
 #include "ScriptedBody.h"
 #include "TempFolder.h"
 #include "environment/SceneryCamera.h"
+#include "environment/UvOffset.h"
 #include "match/ActorManager.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
@@ -174,9 +176,17 @@ TEST_F(VehicleLookTest, StandingDrivenBurningAndWrecked) {
     Brain(tankDriver)->carInput = {0.0f, 0.8f};
     Brain(tankGunner)->facing = math::Normalized(Vec3(-1, 0.05f, 0.4f));
     Brain(helm)->carInput = {0.25f, 1.0f};
-    Frames(150);
+    Frames(140);
+    // Under way the jeep's wheels spin and the tank's tracks run.
+    const Quat wheelBefore = jeep->wheels[2].collider->transform().Child(0).Rotation();
+    const float trackBefore = tank->trackOffsetLeft->Offset().x;
+    Frames(10);
+    EXPECT_GT(math::Angle(wheelBefore, jeep->wheels[2].collider->transform().Child(0).Rotation()), 20.0f);
+    EXPECT_GT(std::fabs(tank->trackOffsetLeft->Offset().x - trackBefore), 0.5f);
     View(jeep, 5.0f, 2.4f, -5.5f);
     Shot("jeep_driving", jeep);
+    View(jeep, 1.5f, 1.2f, -4.0f, 0.4f);
+    Shot("jeep_steered_front", jeep);
     EXPECT_GT(math::Length(jeep->Velocity()), 3.0f);
     EXPECT_NEAR(jeep->steerAngle, 0.6f * jeep->maxSteer, 0.5f);
     Brain(jeepGunner)->fire = true;
