@@ -170,10 +170,11 @@ void Actor::SpawnAt(const Vec3& position) {
         Object* parent = originalParent.Get();
         transform().SetParent(parent ? &parent->transform() : nullptr, true);
         if (parent) transform().SetLocalRotation(math::IDENTITY);
-        SetHitboxLayer(Hitbox::LAYER);
         SetLayerWeight(AIM_ANIMATION_LAYER, 1.0f);
     }
     seat.Reset();
+    // Also for one who got out (or died getting out) less than half a second ago.
+    SetHitboxLayer(Hitbox::LAYER);
     if (ActorIk* k = ik.Get()) {
         k->turnBody = true;
         k->weight = 1.0f;
@@ -254,6 +255,8 @@ bool Actor::Damage(float healthDamage, float balanceDamage, bool piercing, const
 }
 
 void Actor::Die(const Vec3& impactForce) {
+    // The dead leave their seat: a corpse neither drives nor holds the place.
+    if (IsSeated()) LeaveSeat();
     SetAnimatorBool(ids_.dead, true);
     for (int slot = 0; slot < WEAPON_SLOTS; ++slot)
         if (Weapon* w = weapons[static_cast<size_t>(slot)].Get()) DropWeapon(w);
@@ -274,10 +277,16 @@ void Actor::Die(const Vec3& impactForce) {
     dead = true;
     if (IsPlayer() && IngameUi::instance) IngameUi::instance->Hide();
     ActorManager::SetDead(this);
-    EventLog::Write("death", {{"actor", id},
-                              {"team", team},
-                              {"killerTeam", team == 0 ? 1 : (team == 1 ? 0 : -1)},
-                              {"pos", Position()}});
+    std::vector<EventLog::Field> death{{"actor", id},
+                                       {"team", team},
+                                       {"killerTeam", team == 0 ? 1 : (team == 1 ? 0 : -1)},
+                                       {"pos", Position()}};
+    if (vehicleBlow) {
+        const Vehicle* v = vehicleBlow->vehicle.Get();
+        death.insert(death.end(),
+                     {{"killer", vehicleBlow->killer}, {"weapon", "vehicle"}, {"vehicle", v ? v->id : 0}});
+    }
+    EventLog::Write("death", death);
     ScoreUi::AddScore(team == 1 ? 1 : 0, team == 0 ? 1 : 0);
 }
 

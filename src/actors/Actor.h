@@ -27,6 +27,7 @@ class Collider;
 class Rigidbody;
 class Seat;
 class SkinnedMeshRenderer;
+class Vehicle;
 class Weapon;
 struct WeaponEntry;  // weapons/WeaponEntry.h
 
@@ -117,6 +118,13 @@ public:
     bool needsResupply = false;
     Ref<Seat> seat;
     _Action cannotEnterVehicleAction{1.0f};
+    // Set by a vehicle for the length of its blow (a ram, or its destruction with
+    // this body aboard): a death it causes names the vehicle as the weapon.
+    struct VehicleBlow {
+        Ref<Vehicle> vehicle;
+        int killer = -1;  // actor id of its driver (ram) or destroyer, -1 when none
+    };
+    std::optional<VehicleBlow> vehicleBlow;
     Ref<SkinnedMeshRenderer> skinnedRenderer, skinnedRendererRagdoll;
     bool lqUpdate = false;
     float lastUpdate = 0;
@@ -176,6 +184,7 @@ public:
     void LeaveSeat();
     void SwitchSeat(int targetSeat);
     Routine ReactivateCollisionsWith(Ref<Object> vehicle);
+    void LogSeat(const char* kind, const Vehicle& vehicle, const Seat& s) const;  // "enter" / "exit"
 
     // ---- weapons and ammunition (slots 0 primary, 1 secondary, 2-4 gear; ActorWeapons.cpp) ----
     void SpawnLoadoutWeapons();

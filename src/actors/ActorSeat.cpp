@@ -2,8 +2,10 @@
 #include "actors/Actor.h"
 #include "actors/Hitbox.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/EventLog.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicles/MountedWeapon.h"
 #include "vehicles/Seat.h"
 #include "vehicles/Vehicle.h"
 #include "weapons/Weapon.h"
@@ -37,7 +39,7 @@ void Actor::SetHitboxLayer(int layer) {
 }
 
 bool Actor::EnterSeat(Seat* target) {
-    if (!target) return false;
+    if (!target || dead) return false;
     if (fallenOver) InstantGetUp();
     Vehicle* vehicle = target->GetVehicle();
     if ((vehicle && vehicle->dead) || target->IsOccupied()) return false;
@@ -56,7 +58,12 @@ bool Actor::EnterSeat(Seat* target) {
     }
     if (Weapon* mounted = target->weapon.Get()) Unholster(mounted);
     SetHitboxLayer(Hitbox::SEATED_LAYER);
+    if (vehicle) LogSeat("enter", *vehicle, *target);
     return true;
+}
+
+void Actor::LogSeat(const char* kind, const Vehicle& vehicle, const Seat& s) const {
+    EventLog::Write(kind, {{"actor", id}, {"vehicle", vehicle.id}, {"seat", vehicle.SeatIndex(&s)}});
 }
 
 void Actor::LeaveSeat() {
@@ -67,6 +74,7 @@ void Actor::LeaveSeat() {
     const Vec3 forward = st.Forward();
     Vehicle* vehicle = s->GetVehicle();
     if (Weapon* mounted = s->weapon.Get(); mounted && mounted == activeWeapon.Get()) HolsterActiveWeapon();
+    if (vehicle) LogSeat("exit", *vehicle, *s);
     s->OccupantLeft();
     seat.Reset();
     const Vec3 flat = forward * removeY;
@@ -105,10 +113,9 @@ void Actor::SwitchSeat(int targetSeat) {
     if (!s || targetSeat < 0) return;
     Vehicle* vehicle = s->GetVehicle();
     if (!vehicle) return;
-    std::vector<Seat*> seats = vehicle->object().GetComponentsInChildren<Seat>(true);
-    if (targetSeat >= static_cast<int>(seats.size())) return;
-    Seat* target = seats[static_cast<size_t>(targetSeat)];
-    if (target->IsOccupied()) return;
+    if (targetSeat >= static_cast<int>(vehicle->seats.size())) return;
+    Seat* target = vehicle->seats[static_cast<size_t>(targetSeat)].Get();
+    if (!target || target->IsOccupied()) return;
     LeaveSeat();
     EnterSeat(target);
 }

@@ -120,13 +120,27 @@ std::vector<Actor*> ActorManager::AliveActorsInRangeLinear(const Vec3& point, fl
 }
 
 void ActorManager::RegisterVehicle(Vehicle* vehicle) {
-    if (instance) instance->vehicles.emplace_back(vehicle);
+    if (!instance || !vehicle) return;
+    if (std::find(instance->vehicles.begin(), instance->vehicles.end(), Ref<Vehicle>(vehicle)) !=
+        instance->vehicles.end())
+        return;
+    vehicle->id = instance->nextVehicleId_++;
+    instance->vehicles.emplace_back(vehicle);
 }
 
 void ActorManager::DropVehicle(Vehicle* vehicle) {
     if (!instance) return;
     auto& list = instance->vehicles;
     list.erase(std::remove(list.begin(), list.end(), Ref<Vehicle>(vehicle)), list.end());
+}
+
+std::vector<Vehicle*> ActorManager::VehiclesInRange(const Vec3& point, float range) {
+    std::vector<Vehicle*> out;
+    if (!instance) return out;
+    for (const Ref<Vehicle>& ref : instance->vehicles)
+        if (Vehicle* v = ref.Get(); v && math::Distance(v->transform().Position(), point) < range)
+            out.push_back(v);
+    return out;
 }
 
 // ---- spawn points ----------------------------------------------------------
@@ -183,7 +197,7 @@ SpawnPoint* ActorManager::RandomEnemySpawnPoint(int team) {
 
 // ---- explosions and incoming fire ------------------------------------------
 
-bool ActorManager::Explode(const Vec3& point, const ExplosionConfiguration& c) {
+bool ActorManager::Explode(const Vec3& point, const ExplosionConfiguration& c, int by) {
     bool hit = false;
     for (Actor* a : ActorsInRange(point, c.balanceRange)) {
         Vec3 center = a->CenterPosition();
@@ -206,7 +220,8 @@ bool ActorManager::Explode(const Vec3& point, const ExplosionConfiguration& c) {
             if (!v) continue;
             float r = math::Distance(v->transform().Position(), point);
             if (r < c.damageRange) {
-                v->Damage(c.damageFalloff.Evaluate(math::Clamp01(r / c.damageRange)) * c.damage);
+                v->Damage(c.damageFalloff.Evaluate(math::Clamp01(r / c.damageRange)) * c.damage, "explosion",
+                          by);
                 hit = true;
             }
         }
@@ -254,7 +269,12 @@ void ActorManager::StartGame() {
     actors.clear();
     spawnPoints.clear();
     for (SpawnPoint* p : GetScene()->FindObjectsOfType<SpawnPoint>()) spawnPoints.emplace_back(p);
+    // Vehicles placed in the level woke before the match: they stay registered,
+    // numbered afresh in scene order.
     vehicles.clear();
+    nextVehicleId_ = 1;
+    for (Vehicle* v : GetScene()->FindObjectsOfType<Vehicle>())
+        if (!v->dead) RegisterVehicle(v);
     aliveActors.clear();
     aliveActors[0] = {};
     aliveActors[1] = {};
@@ -268,6 +288,28 @@ void ActorManager::StartGame() {
     FillEmptySlotsWithAI();
     InvokeRepeating("SpawnWave", 1.0f, spawnTime);
     InvokeRepeating("WriteSnapshot", SNAPSHOT_PERIOD, SNAPSHOT_PERIOD);
+}
+
+void ActorManager::WriteVehicleSnapshot() {
+    if (vehicles.empty()) return;
+    std::vector<int64_t> ids, pos, health, driver;
+    std::vector<std::string> kinds;
+    for (const Ref<Vehicle>& ref : vehicles) {
+        Vehicle* v = ref.Get();
+        if (!v) continue;
+        ids.push_back(v->id);
+        kinds.push_back(v->Kind());
+        const Vec3 p = v->transform().Position();
+        for (float c : {p.x, p.y, p.z}) pos.push_back(static_cast<int64_t>(std::lround(c * 10.0f)));
+        health.push_back(static_cast<int64_t>(std::lround(v->health)));
+        const Actor* d = v->Driver();
+        driver.push_back(d ? d->id : 0);
+    }
+    EventLog::Write("vehicle_snapshot", {{"id", std::move(ids)},
+                                         {"kind", std::move(kinds)},
+                                         {"pos_dm", std::move(pos)},
+                                         {"health", std::move(health)},
+                                         {"driver", std::move(driver)}});
 }
 
 void ActorManager::WriteSnapshot() {
@@ -290,6 +332,7 @@ void ActorManager::WriteSnapshot() {
                                  {"alive", std::move(alive)},
                                  {"dest", std::move(dest)},
                                  {"pos_dm", std::move(pos)}});
+    WriteVehicleSnapshot();
 }
 
 void ActorManager::FillEmptySlotsWithAI() {

@@ -52,6 +52,8 @@ public:
     static std::vector<Actor*> ActorsInRange(const Vec3& point, float range);
     static void RegisterVehicle(Vehicle* vehicle);
     static void DropVehicle(Vehicle* vehicle);
+    // Registered (living) vehicles whose position is strictly closer than `range`, in registry order.
+    static std::vector<Vehicle*> VehiclesInRange(const Vec3& point, float range);
     // The same answers by scanning every soldier (the reference the grid must match).
     static std::vector<Actor*> AliveActorsInRangeLinear(const Vec3& point, float range);
 
@@ -63,7 +65,8 @@ public:
     static SpawnPoint* RandomEnemySpawnPoint(int team);
 
     // Explosions and incoming fire.
-    static bool Explode(const Vec3& point, const ExplosionConfiguration& configuration);
+    // `by`: the actor id of whoever set it off (0 when unknown), for the vehicles' damage log.
+    static bool Explode(const Vec3& point, const ExplosionConfiguration& configuration, int by = 0);
     static void RegisterProjectile(Projectile* projectile);
     Routine MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration);
 
@@ -79,6 +82,10 @@ public:
     // to a destination it has not reached) and "pos_dm" (x, y, z per soldier, in
     // whole decimetres, so the line is exact and stays one line).
     void WriteSnapshot();
+    // One "vehicle_snapshot" line beside it: parallel arrays over the registered
+    // vehicles in registration order: "id", "kind", "pos_dm" (as above), "health"
+    // (whole points) and "driver" (actor id, 0 when nobody drives).
+    void WriteVehicleSnapshot();
     int WaveCount() const { return waves_; }
 
     static void DeclareFields(FieldTable<ActorManager>& f);
@@ -95,5 +102,6 @@ private:
     int subscription_ = 0;
     int waves_ = 0;
     int nextActorId_ = 1;
+    int nextVehicleId_ = 1;
     ActorGrid grid_;
 };

@@ -1,4 +1,5 @@
 #include "match/ActorManager.h"
+#include "match/ActorSpawner.h"
 #include "match/CapturePoint.h"
 #include "match/GameManager.h"
 #include "match/GameTypes.h"
@@ -9,6 +10,7 @@
 #include "match/RestartLevel.h"
 #include "match/ScoreUi.h"
 #include "match/SpawnPoint.h"
+#include "match/Spawner.h"
 #include "match/util/Lifetime.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -30,6 +32,8 @@ void RegisterMatchTypes() {
     TypeRegistry::Register<SpawnPoint>();
     TypeRegistry::Register<CapturePoint>();
     TypeRegistry::Register<ScoreUi>();
+    TypeRegistry::Register<ActorSpawner>();
+    TypeRegistry::Register<Spawner>();
 }
 
 void RegisterGameTypes() {

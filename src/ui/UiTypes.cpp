@@ -5,6 +5,7 @@
 #include "ui/LevelListMenu.h"
 #include "ui/LoadoutUi.h"
 #include "ui/MinimapUi.h"
+#include "ui/OwnerIndicator.h"
 
 void RegisterUiTypes() {
     TypeRegistry::Register<IngameUi>();
@@ -13,4 +14,5 @@ void RegisterUiTypes() {
     TypeRegistry::Register<LevelListMenu>();
     TypeRegistry::Register<LoadoutUi>();
     TypeRegistry::Register<IngameMenuUi>();
+    TypeRegistry::Register<OwnerIndicator>();
 }

@@ -4,7 +4,9 @@
 #include "platform/render/RenderSettings.h"
 #include "vehicles/WaterLevel.h"
 
-void UnderwaterCamera::DeclareFields(FieldTable<UnderwaterCamera>& f) { f.Add("tint", &UnderwaterCamera::tint); }
+void UnderwaterCamera::DeclareFields(FieldTable<UnderwaterCamera>& f) {
+    f.Add("tint", &UnderwaterCamera::tint);
+}
 
 void UnderwaterCamera::Awake() {
     if (!camera) camera = Ref<Camera>(GetComponent<Camera>());

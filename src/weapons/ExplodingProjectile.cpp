@@ -44,7 +44,7 @@ bool ExplodingProjectile::Hit(const Ray&, const RaycastHit& hit) {
             Seat* seat = source ? source->seat.Get() : nullptr;
             if (seat && seat->GetComponentInParent<Vehicle>() == v) return false;
             damagedLivingVehicle = !v->dead;
-            v->Damage(Damage());
+            v->Damage(Damage(), "hit", source ? source->id : 0);
         }
     }
     bool blast = Explode(hit.point, hit.normal);
@@ -54,7 +54,7 @@ bool ExplodingProjectile::Hit(const Ray&, const RaycastHit& hit) {
 }
 
 bool ExplodingProjectile::Explode(const Vec3& position, const Vec3& up) {
-    bool result = ActorManager::Explode(position, explosionConfiguration);
+    bool result = ActorManager::Explode(position, explosionConfiguration, source ? source->id : 0);
     transform().SetRotation(math::LookRotation(up));
     exploded = true;
     SetEnabled(false);  // no more travel or expiry

@@ -37,8 +37,11 @@ void GrenadeProjectile::Update() {
     Vec3 step = velocity * dt;
     float len = math::Length(step);
     RaycastHit hit;
-    if (len > 1e-6f &&
-        Physics::SphereCast(transform().Position(), radius, step / len, hit, 2.0f * len, LAYER_MASK)) {
+    // A grenade come to rest touches the ground at the start of its sweep, which
+    // the sweep does not report: a ray from its centre still finds that ground.
+    const Vec3 from = transform().Position();
+    if (len > 1e-6f && (Physics::SphereCast(from, radius, step / len, hit, 2.0f * len, LAYER_MASK) ||
+                        Physics::Raycast(from, step / len, hit, 2.0f * len + radius, LAYER_MASK))) {
         transform().SetPosition(hit.point + hit.normal * (radius + 0.01f));
         Vec3 normalPart =
             math::SqrLength(hit.normal) < math::EPSILON ? Vec3(0.0f) : math::Project(velocity, hit.normal);
@@ -59,8 +62,8 @@ void GrenadeProjectile::Update() {
 
 void GrenadeProjectile::Explode() {
     Vec3 position = transform().Position();
-    if (ActorManager::Explode(position, explosionConfiguration) && source && !source->aiControlled &&
-        IngameUi::instance)
+    if (ActorManager::Explode(position, explosionConfiguration, source ? source->id : 0) && source &&
+        !source->aiControlled && IngameUi::instance)
         IngameUi::instance->Hit();
     transform().SetRotation(math::LookRotation(math::UP));
     RaycastHit ground;

@@ -1,6 +1,6 @@
 #include "weapons/WeaponModels.h"
 
-#include "platform/render/MeshLibrary.h"
+#include "platform/render/ModelBuilder.h"
 
 namespace {
 
@@ -13,43 +13,18 @@ const Rgba kOlive{0.32f, 0.36f, 0.22f, 1};
 const Rgba kTan{0.62f, 0.53f, 0.38f, 1};
 const Rgba kGlass{0.15f, 0.3f, 0.35f, 1};
 
-// Builds a model from parts: boxes and cylinders placed by centre and size.
-class Model {
-public:
-    Model& Box(Vec3 center, Vec3 size, Rgba color, Vec3 eulerDegrees = Vec3(0.0f)) {
-        data_.Append(MeshLibrary::Box(Vec3(1.0f)), math::Compose(center, math::Euler(eulerDegrees), size), color);
-        return *this;
-    }
-    // A cylinder along z (a barrel, a tube) of `length` and `diameter`.
-    Model& Tube(Vec3 center, float length, float diameter, Rgba color, int segments = 10) {
-        data_.Append(MeshLibrary::Cylinder(segments, 1.0f, 2.0f),
-                     math::Compose(center, math::Euler(90, 0, 0), Vec3(diameter, length * 0.5f, diameter)), color);
-        return *this;
-    }
-    Model& Ball(Vec3 center, float diameter, Rgba color) {
-        data_.Append(MeshLibrary::Sphere(10, 1.0f), math::Compose(center, math::IDENTITY, Vec3(diameter)), color);
-        return *this;
-    }
-    void Register(const char* name) {
-        data_.RecalculateBounds();
-        MeshLibrary::Register(name, std::move(data_));
-        data_ = MeshData();
-    }
-
-private:
-    MeshData data_;
-};
+using Model = ModelBuilder;
 
 void Rifles() {
     // Assault rifle: black polymer, curved magazine, carry-handle sight.
     Model()
-        .Box({0, 0.04f, 0.05f}, {0.05f, 0.08f, 0.42f}, kMetal)           // receiver
-        .Tube({0, 0.05f, 0.45f}, 0.42f, 0.022f, kDarkMetal)              // barrel
-        .Box({0, 0.045f, 0.33f}, {0.06f, 0.06f, 0.22f}, kPolymer)        // handguard
-        .Box({0, 0.0f, -0.25f}, {0.045f, 0.09f, 0.24f}, kPolymer)        // stock
+        .Box({0, 0.04f, 0.05f}, {0.05f, 0.08f, 0.42f}, kMetal)                   // receiver
+        .Tube({0, 0.05f, 0.45f}, 0.42f, 0.022f, kDarkMetal)                      // barrel
+        .Box({0, 0.045f, 0.33f}, {0.06f, 0.06f, 0.22f}, kPolymer)                // handguard
+        .Box({0, 0.0f, -0.25f}, {0.045f, 0.09f, 0.24f}, kPolymer)                // stock
         .Box({0, -0.06f, 0.05f}, {0.035f, 0.14f, 0.07f}, kPolymer, {-12, 0, 0})  // magazine
         .Box({0, -0.05f, -0.06f}, {0.035f, 0.1f, 0.04f}, kPolymer, {15, 0, 0})   // grip
-        .Box({0, 0.1f, 0.04f}, {0.02f, 0.03f, 0.2f}, kDarkMetal)         // sight rail
+        .Box({0, 0.1f, 0.04f}, {0.02f, 0.03f, 0.2f}, kDarkMetal)                 // sight rail
         .Register("weapon_assault_rifle");
     // Battle rifle (76鹰): wooden furniture, long barrel, box magazine.
     Model()
@@ -119,7 +94,10 @@ void Launchers() {
 }
 
 void Gear() {
-    Model().Ball({0, 0, 0}, 0.07f, kOlive).Box({0, 0.045f, 0}, {0.02f, 0.03f, 0.02f}, kMetal).Register("weapon_frag_grenade");
+    Model()
+        .Ball({0, 0, 0}, 0.07f, kOlive)
+        .Box({0, 0.045f, 0}, {0.02f, 0.03f, 0.02f}, kMetal)
+        .Register("weapon_frag_grenade");
     Model()
         .Tube({0, 0.0f, 0.05f}, 0.09f, 0.06f, kOlive)
         .Tube({0, 0.0f, -0.08f}, 0.2f, 0.025f, kWood)
@@ -159,7 +137,9 @@ void Gear() {
 
 void Projectiles() {
     // A tracer: a thin streak a few metres long, drawn bright and unlit.
-    Model().Box({0, 0, -0.6f}, {0.025f, 0.025f, 1.2f}, Rgba{1, 0.85f, 0.45f, 1}).Register("projectile_tracer");
+    Model()
+        .Box({0, 0, -0.6f}, {0.025f, 0.025f, 1.2f}, Rgba{1, 0.85f, 0.45f, 1})
+        .Register("projectile_tracer");
     Model()
         .Tube({0, 0, 0}, 0.5f, 0.07f, kOlive, 10)
         .Box({0, 0, 0.3f}, {0.05f, 0.05f, 0.1f}, kDarkMetal)

@@ -4,6 +4,7 @@
 // on the match fixture's flat ground, watched by a camera so they run full
 // updates unless a test moves it.
 #include "MatchFixture.h"
+#include "ScriptedBody.h"
 #include "TestCamera.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanBone.h"
@@ -22,18 +23,11 @@ protected:
     ActorFixture() {
         WaterLevel::height = -100.0f;  // dry unless a test floods it
         SkinnedMeshRenderer::skinWithoutRenderer = true;
-        const Object* body = engine.templates.Get("soldier/Body");
-        if (!body) {
-            ADD_FAILURE() << engine.templates.Error();
+        std::string error;
+        if (!AddScriptedBodyTemplate(engine, BODY, error)) {
+            ADD_FAILURE() << error;
             return;
         }
-        auto proto = std::make_unique<Prototype>();
-        Object& root = proto->CopyIn(*body, nullptr);
-        auto* brain = root.AddComponent<ScriptedBrain>();
-        auto* actor = root.GetComponent<Actor>();
-        actor->controller = Ref<ActorController>(brain);
-        brain->actor = Ref<Actor>(actor);
-        engine.templates.Add(BODY, std::move(proto));
         MakeManagers();
         MakeGround();
         camera = test_camera::Make(scene(), {0, 3, -15}, math::IDENTITY);

@@ -23,6 +23,7 @@ public:
     bool mayStandUp = true;
     float lean = 0;
     Vec3 swim{0, 0, 0};
+    Vec2 carInput{0, 0};  // x steering, y throttle, for the vehicle it drives
     Ref<SpawnPoint> spawnPoint;
     Ref<Object>
         weaponParent;  // none: the animated right hand's grip if the body has one, else the brain's object
@@ -68,7 +69,7 @@ public:
     bool Fire() override { return fire; }
     bool ProjectToGround() override { return projectToGround; }
     Vec3 SwimInput() override { return swim; }
-    Vec2 CarInput() override { return Vec2(0.0f); }
+    Vec2 CarInput() override { return carInput; }
     Vec4 HelicopterInput() override { return Vec4(0.0f); }
     float Lean() override { return lean; }
     bool Crouch() override { return crouch; }

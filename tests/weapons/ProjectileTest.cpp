@@ -3,6 +3,8 @@
 #include "ai/AiParameters.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/terrain/Terrain.h"
 #include "weapons/DecalManager.h"
 #include "weapons/GrenadeProjectile.h"
 
@@ -155,7 +157,15 @@ TEST_F(ProjectileTest, ShotIntoANearWallWarnsNoBotBeyondIt) {
 TEST_F(ProjectileTest, GrenadeBouncesOffFlatGroundAndExplodesOnItsFuse) {
     MakeManagers();
     StartMatch();
-    Box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    // Flat ground of a level: a terrain, its top at y = 0.
+    Object& ground = scene().CreateObject("Ground");
+    auto* terrain = ground.AddComponent<Terrain>();
+    terrain->size = 100;
+    terrain->resolution = 33;
+    terrain->baseHeight = 0;
+    terrain->noise.amplitude = 0;
+    terrain->Generate();
+    ground.AddComponent<TerrainCollider>();
     Object& o = scene().CreateObject("Grenade");
     o.transform().SetPositionAndRotation({0, 2, 0}, math::LookRotation({1, -1, 0}));
     auto* g = o.AddComponent<GrenadeProjectile>();
@@ -171,6 +181,12 @@ TEST_F(ProjectileTest, GrenadeBouncesOffFlatGroundAndExplodesOnItsFuse) {
     EXPECT_NEAR(g->velocity.y, -incoming.y * 0.5f * 0.8f, 0.05f) << "reversed, halved, then 20 % drag";
     EXPECT_NEAR(g->velocity.x, incoming.x * 0.8f, 0.05f);
     EXPECT_GT(g->transform().Position().y, 0.1f);
+    float lowest = g->transform().Position().y;
+    while (Time::time < 2.95f) {
+        Frames(1);
+        lowest = std::min(lowest, g->transform().Position().y);
+    }
+    EXPECT_GT(lowest, 0.0f) << "come to rest, it stays on the ground rather than sinking through it";
     RunUntil(3.1f);
     EXPECT_TRUE(g->exploded) << "the fuse ends it wherever it is";
     ASSERT_FALSE(Events("explosion").empty());

@@ -262,6 +262,12 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
             return Mix(Whoosh(s, 1.2f, 6000, 800),
                        Gunshot(s, Shot{0.5f, 0.3f, 0.8f, 1500, 0.06f, 55, 0.1f, 1, 0.2f, 0.2f}), 0.9f, 0.0f);
         };
+        r["cannon_shot"] = [=](std::string_view s) {
+            // A tank gun: a heavy crack over a short blast that rolls away.
+            return Mix(Explosion(s, 1.8f, 38, 0.7f),
+                       Gunshot(s, Shot{1.6f, 1.0f, 1.4f, 1400, 0.12f, 45, 0.2f, 1.0f, 0.6f, 0.6f}), 0.8f,
+                       0.0f);
+        };
         r["rifle_loop"] = [=](std::string_view s) { return Burst(Gunshot(s, rifle), 0.1f, 1.0f); };
         r["smg_loop"] = [=](std::string_view s) { return Burst(Gunshot(s, smg), 0.07f, 0.98f); };
         r["mg_loop"] = [=](std::string_view s) { return Burst(Gunshot(s, mg), 0.12f, 0.96f); };

@@ -15,7 +15,8 @@
 
 class EventLog {
 public:
-    using Value = std::variant<int64_t, double, bool, std::string, Vec3, std::vector<int64_t>>;
+    using Value = std::variant<int64_t, double, bool, std::string, Vec3, std::vector<int64_t>,
+                               std::vector<std::string>>;
     struct Field {
         const char* name;
         Value value;
@@ -29,6 +30,7 @@ public:
         Field(const char* n, std::string v) : name(n), value(std::move(v)) {}
         Field(const char* n, const Vec3& v) : name(n), value(v) {}
         Field(const char* n, std::vector<int64_t> v) : name(n), value(std::move(v)) {}
+        Field(const char* n, std::vector<std::string> v) : name(n), value(std::move(v)) {}
     };
 
     // Opens (truncates) the log file; false when it cannot be written.

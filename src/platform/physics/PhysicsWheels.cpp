@@ -27,10 +27,14 @@ float RadPerSecToRpm(float omega) {
     return omega * (60.0f / (2.0f * math::PI));
 }
 
-// The wheel's spin (rad/s) after the motor, spin damping and brakes act for `dt`;
-// brakes never reverse the spin.
-float DrivenSpin(const WheelCollider& w, float omega, float inertia, float dt) {
-    omega += (w.motorTorque - w.wheelDampingRate * omega) / inertia * dt;
+// The wheel's spin (rad/s) after the motor and spin damping act for `dt`.
+float MotorSpin(const WheelCollider& w, float omega, float inertia, float dt) {
+    return omega + (w.motorTorque - w.wheelDampingRate * omega) / inertia * dt;
+}
+
+// The same spin slowed by the brakes, which never reverse it (a wheel off the
+// ground; a grounded one brakes inside the tyre solve).
+float BrakedSpin(const WheelCollider& w, float omega, float inertia, float dt) {
     float brake = std::max(w.brakeTorque, 0.0f) / inertia * dt;
     return std::fabs(omega) <= brake ? 0.0f : omega - math::Sign(omega) * brake;
 }
@@ -52,6 +56,7 @@ struct PhysicsWorld::WheelContact {
     float travel;
     bool grounded;
     Vec3 predicted{0, 0, 0};  // velocity this step's gravity adds
+    float push = 0;           // N·s the suspension gives the body this step, along `up` at `top`
 };
 
 // A grounded wheel that pushes its body: its tyre's frame and grip for this step.
@@ -59,7 +64,8 @@ struct PhysicsWorld::Tyre {
     WheelContact* c;
     Vec3 point, forward, side;
     float loadImpulse, omega, inertia, radius;
-    float jLong = 0, jLat = 0;  // accumulated this step
+    float brakeImpulse;                     // N·m·s the brakes may take off the spin this step
+    float jLong = 0, jLat = 0, jBrake = 0;  // accumulated this step
 };
 
 void PhysicsWorld::AddWheel(WheelCollider& w) {
@@ -80,13 +86,28 @@ void PhysicsWorld::RemoveWheel(WheelCollider& w) {
 
 void PhysicsWorld::StepWheels(float dt) {
     if (wheels_.empty()) return;
-    // 1. Where each wheel touches the ground.
+    // 1. Where each wheel touches the ground. A body asleep on its wheels stays
+    // so (no cast, no push) until its motor turns or something wakes it.
     std::vector<WheelContact> contacts;
     contacts.reserve(wheels_.size());  // tyres point into it
-    for (auto& wr : wheels_) contacts.push_back(CastWheel(*wr->wheel));
+    for (auto& wr : wheels_) {
+        WheelCollider& w = *wr->wheel;
+        if (WheelAtRest(w)) {
+            w.rpm_ = 0;
+            continue;
+        }
+        contacts.push_back(CastWheel(w));
+    }
     // 2. Spin and suspension forces; the tyres that push their body.
     std::vector<Tyre> tyres;
     for (WheelContact& c : contacts) Suspend(c, dt, tyres);
+    // The suspensions push before the tyres grip: friction then holds what the
+    // push adds along the ground (a body resting a little tilted stays put).
+    for (WheelContact& c : contacts)
+        if (c.push > 0) {
+            btRigidBody& body = *c.body->body;
+            body.applyImpulse(ToBt(c.up * c.push), ToBt(c.top) - body.getCenterOfMassPosition());
+        }
     // 3. Tyre friction, then what each wheel reports.
     SolveTyreFriction(tyres);
     for (const Tyre& t : tyres) ReportTyre(t);
@@ -94,6 +115,14 @@ void PhysicsWorld::StepWheels(float dt) {
         WheelCollider& w = *c.wheel;
         w.spinAngle_ = std::fmod(w.spinAngle_ + RpmToRadPerSec(w.rpm_) * dt * math::RAD2DEG, 360.0f);
     }
+}
+
+// A wheel of a sleeping dynamic body that no motor turns.
+bool PhysicsWorld::WheelAtRest(const WheelCollider& w) {
+    if (w.motorTorque != 0.0f) return false;
+    Rigidbody* rb = w.AttachedRigidbody();
+    BodyRecord* b = rb ? Body(*rb) : nullptr;
+    return b && !b->kinematic && !b->body->isActive();
 }
 
 // Casts the wheel down its suspension (a ray, or a sphere of its radius) against
@@ -131,13 +160,14 @@ void PhysicsWorld::Suspend(WheelContact& c, float dt, std::vector<Tyre>& tyres) 
     WheelCollider& w = *c.wheel;
     float susp = std::max(w.suspensionDistance, 0.0f), r = std::max(w.radius, 0.01f);
     float inertia = std::max(0.5f * w.mass * r * r, 0.01f);
-    float omega = DrivenSpin(w, RpmToRadPerSec(w.rpm_), inertia, dt);
+    float omega = MotorSpin(w, RpmToRadPerSec(w.rpm_), inertia, dt);
     float compression = susp - c.travel;
     w.grounded_ = c.grounded;
     w.compression_ = c.grounded ? (susp > 0 ? compression / susp : 1.0f) : 0.0f;
     w.travel_ = c.travel;
     w.rpm_ = RadPerSecToRpm(omega);
     if (!c.grounded) {
+        w.rpm_ = RadPerSecToRpm(BrakedSpin(w, omega, inertia, dt));
         w.hitCollider_ = nullptr;
         w.lastCompressionDistance_ = 0;
         return;
@@ -152,11 +182,11 @@ void PhysicsWorld::Suspend(WheelContact& c, float dt, std::vector<Tyre>& tyres) 
     w.hitCollider_ = Ref<Collider>(c.hit.collider);
     if (c.body && !c.body->kinematic) {
         btRigidBody& body = *c.body->body;
-        body.activate(true);
-        body.applyForce(ToBt(c.up * springForce), ToBt(c.top) - body.getCenterOfMassPosition());
+        if (!body.isActive()) body.activate(true);  // its motor turns (a resting body is skipped)
+        c.push = springForce * dt;
         c.predicted = ToVec(body.getGravity()) * dt;
         tyres.push_back({&c, c.hit.point + n * w.forceAppPointDistance, forward, side, springForce * dt,
-                         omega, inertia, r});
+                         omega, inertia, r, std::max(w.brakeTorque, 0.0f) * dt});
     } else {
         // Nothing to push (kinematic or no body): the wheel just rolls along.
         Vec3 v = c.body ? ToVec(c.body->body->getVelocityInLocalPoint(
@@ -192,16 +222,9 @@ void PhysicsWorld::SolveTyreFriction(std::vector<Tyre>& tyres) {
             btVector3 rel = ToBt(t.point) - body.getCenterOfMassPosition();
             // Gravity of this step is not in the velocity yet; on a slope it is what friction holds.
             Vec3 v = GroundVelocity(body, t.point, t.c->hit) + t.c->predicted;
-            // Forward: remove the slip between tyre and ground, shared by spin and body.
             float mLong =
                 1.0f / std::max(body.computeImpulseDenominator(ToBt(t.point), ToBt(t.forward)), 1e-6f);
-            float slip = t.omega * t.radius - math::Dot(v, t.forward);
-            float j = slip / (t.radius * t.radius / t.inertia + 1.0f / mLong);
-            float maxLong = w.forwardFriction.Evaluate(slip) * t.loadImpulse;
-            float total = math::Clamp(t.jLong + j, -maxLong, maxLong);
-            float dLong = total - t.jLong;
-            t.jLong = total;
-            t.omega -= dLong * t.radius / t.inertia;
+            float dLong = LongitudinalImpulse(t, w, math::Dot(v, t.forward), mLong);
             // Sideways: stop the lateral slide.
             float mLat = 1.0f / std::max(body.computeImpulseDenominator(ToBt(t.point), ToBt(t.side)), 1e-6f);
             float vLat = math::Dot(v, t.side);
@@ -211,6 +234,39 @@ void PhysicsWorld::SolveTyreFriction(std::vector<Tyre>& tyres) {
             t.jLat = totalLat;
             body.applyImpulse(ToBt(t.forward * dLong + t.side * dLat), rel);
         }
+}
+
+// The forward impulse of one sweep, the tyre's grip and the brakes together.
+// A wheel its brakes can hold still is solved locked: the ground stops the
+// body there and the brakes take the torque (so a parked car stays put on a
+// slope). Otherwise the tyre removes the slip between spin and ground, shared
+// by spin and body, and the brakes slow the spin as far as they can.
+float PhysicsWorld::LongitudinalImpulse(Tyre& t, const WheelCollider& w, float vLong, float mLong) {
+    if (t.brakeImpulse > 0) {
+        const float spin0 =
+            t.omega + (t.jLong * t.radius - t.jBrake) / t.inertia;  // before this step's impulses
+        const float maxLocked = w.forwardFriction.Evaluate(vLong) * t.loadImpulse;
+        const float total = math::Clamp(t.jLong - vLong * mLong, -maxLocked, maxLocked);
+        const float brake = total * t.radius - spin0 * t.inertia;
+        if (std::fabs(brake) <= t.brakeImpulse) {
+            const float dLong = total - t.jLong;
+            t.jLong = total;
+            t.jBrake = brake;
+            t.omega = 0.0f;
+            return dLong;
+        }
+    }
+    const float slip = t.omega * t.radius - vLong;
+    const float j = slip / (t.radius * t.radius / t.inertia + 1.0f / mLong);
+    const float maxLong = w.forwardFriction.Evaluate(slip) * t.loadImpulse;
+    const float total = math::Clamp(t.jLong + j, -maxLong, maxLong);
+    const float dLong = total - t.jLong;
+    t.jLong = total;
+    t.omega -= dLong * t.radius / t.inertia;
+    const float brake = math::Clamp(t.jBrake - t.omega * t.inertia, -t.brakeImpulse, t.brakeImpulse);
+    t.omega += (brake - t.jBrake) / t.inertia;
+    t.jBrake = brake;
+    return dLong;
 }
 
 // The slip and spin a tyre ends the step with.

@@ -139,7 +139,9 @@ private:
     WheelContact CastWheel(WheelCollider& w);
     static void Suspend(WheelContact& c, float dt, std::vector<Tyre>& tyres);
     static float SpringForce(const WheelContact& c, float compression, float dt);
+    bool WheelAtRest(const WheelCollider& w);
     static void SolveTyreFriction(std::vector<Tyre>& tyres);
+    static float LongitudinalImpulse(Tyre& t, const WheelCollider& w, float vLong, float mLong);
     static void ReportTyre(const Tyre& t);
 
     // Contacts and triggers (PhysicsContacts.cpp).

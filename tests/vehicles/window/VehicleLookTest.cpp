@@ -1,0 +1,230 @@
+// The vehicles as a player sees them on `valley`: standing at their spawners,
+// driven (wheels steered, tracks running, the boat under way), the turret
+// turned, burning and wrecked. Every picture must show its vehicle where it
+// stands: drawn with and without it, the two differ across its outline.
+// FRONTLINE_VEHICLE_SHOTS=DIR keeps the pictures there for looking at.
+#include <cstdlib>
+#include <filesystem>
+
+#include "GameTest.h"
+#include "ScriptedBody.h"
+#include "TempFolder.h"
+#include "environment/SceneryCamera.h"
+#include "environment/UvOffset.h"
+#include "match/ActorManager.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "vehicles/Boat.h"
+#include "vehicles/Car.h"
+#include "vehicles/MountedWeapon.h"
+#include "vehicles/Seat.h"
+#include "vehicles/Tank.h"
+#include "vehicles/Vehicle.h"
+#include "vehicles/VehicleSpawner.h"
+
+namespace {
+
+constexpr const char* BODY = "LookBody";
+
+class VehicleLookTest : public GameTest {
+protected:
+    void SetUp() override {
+        WindowSettings s;
+        s.width = 960;
+        s.height = 540;
+        s.hidden = true;
+        s.vsync = false;
+        s.scaleWithDpi = false;
+        std::string error;
+        window = Window::Open(s, error);
+        ASSERT_TRUE(window) << error;
+        QualitySettings::SetQualityLevel(2);
+        TypeRegistry::Register<ScriptedBrain>();
+        ASSERT_TRUE(AddScriptedBodyTemplate(engine, BODY, error)) << error;
+        NavMesh::SetCacheFolder(cache_.path().string());
+        if (const char* dir = std::getenv("FRONTLINE_VEHICLE_SHOTS")) shots_ = dir;
+        LoadScene("valley");
+        Frames(60);  // the spawners make their vehicles; they settle on their wheels and on the river
+        if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
+        Object& eye = scene().CreateObject("LookCamera");
+        camera = eye.AddComponent<Camera>();
+        camera->mainCamera = true;
+        camera->depth = 100;
+        camera->farClipPlane = 1500.0f;
+    }
+    void TearDown() override {
+        window.reset();
+        NavMesh::SetCacheFolder("");
+    }
+
+    Vehicle* FromSpawner(const std::string& name) {
+        for (const Ref<Vehicle>& v : ActorManager::instance->vehicles)
+            if (v && v->spawner && v->spawner->object().name == name) return v.Get();
+        ADD_FAILURE() << "no vehicle from " << name;
+        return nullptr;
+    }
+    Actor* Board(Vehicle* v, int seat) {
+        Object& o = scene().Instantiate(*engine.templates.Get(BODY));
+        auto* a = o.GetComponent<Actor>();
+        a->aiControlled = true;
+        a->SetTeam(0);
+        Frames(1);
+        a->SpawnAt(v->transform().Position() + Vec3(0, 0, -8));
+        EXPECT_TRUE(a->EnterSeat(v->seats[static_cast<size_t>(seat)].Get()));
+        return a;
+    }
+    static void Place(Vehicle* v, const Vec3& at, float yaw) {
+        v->rigidbody->SetPosition(at);
+        v->rigidbody->SetRotation(math::Euler(0, yaw, 0));
+        v->rigidbody->SetVelocity(Vec3(0.0f));
+    }
+    static ScriptedBrain* Brain(Actor* a) { return dynamic_cast<ScriptedBrain*>(a->controller.Get()); }
+    // The camera `back` m behind and `side` m right of the vehicle (in its frame), `up` m high, looking at
+    // it.
+    void View(Vehicle* v, float side, float up, float back, float lookHeight = 1.0f) {
+        const Transform& t = v->transform();
+        const Vec3 target = t.Position() + Vec3(0, lookHeight, 0);
+        const Vec3 flatForward = math::Normalized(Vec3(t.Forward().x, 0, t.Forward().z));
+        const Vec3 flatRight = math::Cross(math::UP, flatForward);
+        const Vec3 eye = t.Position() + flatRight * side + math::UP * up - flatForward * back;
+        camera->transform().SetPositionAndRotation(eye, math::LookRotation(target - eye));
+    }
+    std::vector<uint8_t> Draw() {
+        window->BeginOverlayFrame();
+        window->RenderScene();
+        std::vector<uint8_t> pixels = window->ReadScreen();
+        window->Present();
+        return pixels;
+    }
+    // Draws the view, keeps it as `name`.png when asked, and checks the vehicle
+    // is in it: hiding its renderers changes a good part of the picture.
+    void Shot(const std::string& name, Vehicle* v) {
+        ASSERT_TRUE(v);
+        // Bodies the camera did not see hold their last pose: a frame in view poses them.
+        Frames(2);
+        const std::vector<uint8_t> with = Draw();
+        if (!shots_.empty()) {
+            std::filesystem::create_directories(shots_);
+            std::string error;
+            EXPECT_TRUE(Screenshot::WritePng(shots_ + "/" + name + ".png", window->Width(), window->Height(),
+                                             with.data(), true, error))
+                << error;
+        }
+        std::vector<MeshRenderer*> shown;
+        for (MeshRenderer* r : v->object().GetComponentsInChildren<MeshRenderer>())
+            if (r->Enabled()) {
+                r->SetEnabled(false);
+                shown.push_back(r);
+            }
+        const std::vector<uint8_t> without = Draw();
+        for (MeshRenderer* r : shown) r->SetEnabled(true);
+        size_t changed = 0;
+        for (size_t i = 0; i + 3 < with.size() && i < without.size(); i += 4) {
+            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                          std::abs(with[i + 2] - without[i + 2]);
+            if (d > 30) ++changed;
+        }
+        const size_t pixels = with.size() / 4;
+        EXPECT_GT(changed, pixels / 50) << name << ": the vehicle hardly shows";
+    }
+
+    std::unique_ptr<Window> window;
+    Camera* camera = nullptr;
+    TempFolder cache_{"vehicle-look"};
+    std::string shots_;
+};
+
+}  // namespace
+
+TEST_F(VehicleLookTest, StandingDrivenBurningAndWrecked) {
+    Car* jeep = dynamic_cast<Car*>(FromSpawner("car_1"));
+    Car* jeep2 = dynamic_cast<Car*>(FromSpawner("car_5"));
+    Tank* tank = dynamic_cast<Tank*>(FromSpawner("tank_1"));
+    Boat* boat = dynamic_cast<Boat*>(FromSpawner("boat_1"));
+    ASSERT_TRUE(jeep && jeep2 && tank && boat);
+
+    // Standing where they were made.
+    camera->transform().SetPositionAndRotation({-2.0f, 13.0f, -249.0f},
+                                               math::LookRotation({0.0f, -0.2f, 1.0f}));
+    Shot("base_standing", tank);
+    View(jeep, 4.5f, 2.2f, -5.0f);
+    Shot("jeep_standing", jeep);
+    View(tank, -7.0f, 3.5f, -7.0f);
+    Shot("tank_standing", tank);
+    View(boat, 7.0f, 3.5f, -6.0f, 0.5f);
+    Shot("boat_standing", boat);
+
+    // Driven on the open ground behind the camp: the jeep turning with its
+    // gunner aiming off to the right, the tank under way with its turret
+    // turned left, the boat making way.
+    Place(jeep, {-20.0f, 10.3f, -241.0f}, 90.0f);
+    Place(tank, {20.0f, 10.3f, -243.0f}, -90.0f);
+    Actor* jeepDriver = Board(jeep, 0);
+    Actor* jeepGunner = Board(jeep, 1);
+    Actor* tankDriver = Board(tank, 0);
+    Actor* tankGunner = Board(tank, 1);
+    Actor* helm = Board(boat, 0);
+    Board(boat, 1);
+    Brain(jeepDriver)->carInput = {0.6f, 0.7f};
+    Brain(jeepGunner)->facing = math::Normalized(Vec3(1, 0.1f, 0.6f));
+    Brain(tankDriver)->carInput = {0.0f, 0.8f};
+    Brain(tankGunner)->facing = math::Normalized(Vec3(-1, 0.05f, 0.4f));
+    Brain(helm)->carInput = {0.25f, 1.0f};
+    Frames(140);
+    // Under way the jeep's wheels spin and the tank's tracks run.
+    const Quat wheelBefore = jeep->wheels[2].collider->transform().Child(0).Rotation();
+    const float trackBefore = tank->trackOffsetLeft->Offset().x;
+    Frames(10);
+    EXPECT_GT(math::Angle(wheelBefore, jeep->wheels[2].collider->transform().Child(0).Rotation()), 20.0f);
+    EXPECT_GT(std::fabs(tank->trackOffsetLeft->Offset().x - trackBefore), 0.5f);
+    View(jeep, 5.0f, 2.4f, -5.5f);
+    Shot("jeep_driving", jeep);
+    View(jeep, 1.5f, 1.2f, -4.0f, 0.4f);
+    Shot("jeep_steered_front", jeep);
+    EXPECT_GT(math::Length(jeep->Velocity()), 3.0f);
+    EXPECT_NEAR(jeep->steerAngle, 0.6f * jeep->maxSteer, 0.5f);
+    Brain(jeepGunner)->fire = true;
+    Frames(4);
+    View(jeep, -5.0f, 2.6f, 5.5f);
+    Shot("jeep_gunner_firing", jeep);
+    Brain(jeepGunner)->fire = false;
+    View(tank, 8.0f, 3.0f, -3.0f);
+    Shot("tank_driving_turret_turned", tank);
+    EXPECT_GT(math::Length(tank->Velocity()), 2.0f);
+    // Both guns have come round to where their gunners look.
+    for (auto [gunner, v] : {std::pair{jeepGunner, static_cast<Vehicle*>(jeep)}, {tankGunner, tank}}) {
+        const Vec3 facing = math::Normalized(Brain(gunner)->facing * Vec3(1, 0, 1));
+        const Vec3 muzzle = v->seats[1]->weapon->configuration.muzzle->transform().Forward();
+        EXPECT_GT(math::Dot(math::Normalized(muzzle * Vec3(1, 0, 1)), facing), 0.97f) << v->Kind();
+    }
+    View(boat, 6.0f, 3.0f, -9.0f, 0.5f);
+    Shot("boat_riding", boat);
+    EXPECT_GT(math::Length(boat->Velocity()), 3.0f);
+
+    // Burning, then wrecked: the tank's tower blown off, the jeep burnt out, the boat gone down.
+    Brain(tankDriver)->carInput = {0, 0};
+    Brain(jeepDriver)->carInput = {0, 0};
+    tank->Damage(tank->maxHealth, "test");
+    jeep2->Damage(jeep2->maxHealth, "test");
+    boat->Damage(boat->maxHealth, "test");
+    Frames(90);
+    View(jeep2, -5.0f, 2.4f, 4.5f);
+    Shot("jeep_burning", jeep2);
+    View(tank, -8.0f, 3.5f, -6.0f);
+    Shot("tank_burning", tank);
+    Frames(60 * 10);
+    View(jeep2, -5.0f, 2.4f, 4.5f, 0.5f);
+    Shot("jeep_wrecked", jeep2);
+    View(tank, -9.0f, 4.0f, -7.0f);
+    Shot("tank_wrecked", tank);
+    EXPECT_TRUE(tank->dead && jeep2->dead && boat->dead);
+    View(boat, 7.0f, 3.0f, -6.0f, -1.0f);
+    Shot("boat_sinking", boat);
+    EXPECT_LT(boat->transform().Position().y, 1.0f) << "a wreck no longer floats";
+}
