@@ -5,7 +5,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/input/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/services/PublisherServices.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -212,6 +212,8 @@ void LoadoutUi::ShowCanvas() {
     MinimapUi::PinToLoadoutScreen();
     c->SetEnabled(true);
     PublisherServices::ShowInterstitial();
+    // Someone at the controls sees it open (a script driving the window waits for it).
+    if (Input::HasPlayer()) EventLog::Write("loadout_open");
     // 4.
     ShowOverview(true);
     for (RectTransform* l : {primaryContainer.Get(), secondaryContainer.Get(), gearContainer.Get()})
