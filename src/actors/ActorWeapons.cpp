@@ -54,10 +54,10 @@ void Actor::SpawnWeapon(const std::optional<WeaponManager::WeaponEntry>& entry, 
     spareAmmo[s] = w->configuration.spareAmmo;
     if (w->IsToggleable()) return;
     o->SetActive(false);
-    if (entry->name == "AMMO BAG") {
+    if (entry->name == WeaponEntry::AMMO_BAG_NAME) {
         hasAmmoBox = true;
         ammoBoxSlot = slotNumber;
-    } else if (entry->name == "MEDIPACK") {
+    } else if (entry->name == WeaponEntry::MEDIPACK_NAME) {
         hasMedipack = true;
         medipackSlot = slotNumber;
     }

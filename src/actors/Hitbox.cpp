@@ -1,12 +1,38 @@
 #include "actors/Hitbox.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "actors/Actor.h"
 #include "platform/core/EventLog.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/Projectile.h"
 
 void Hitbox::DeclareFields(FieldTable<Hitbox>& f) {
     f.Add("parent", &Hitbox::parent).Add("multiplier", &Hitbox::multiplier);
+}
+
+bool Hitbox::BelongsTo(const RaycastHit& hit, const Hurtable* body) {
+    if (!body || !hit.object || !IsHitboxLayer(hit.object->Layer())) return false;
+    Hitbox* box = hit.object->GetComponent<Hitbox>();
+    return box && box->parent.Get() == body;
+}
+
+bool Hitbox::RaycastPast(const Hurtable* self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                         float length, int layerMask) {
+    if (!Physics::Raycast(origin, direction, hit, length, layerMask)) return false;
+    if (!BelongsTo(hit, self)) return true;
+    // Rare (only next to the body): sort everything on the way and skip its own.
+    std::vector<RaycastHit> all = Physics::RaycastAll(origin, direction, length, layerMask);
+    std::sort(all.begin(), all.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    for (const RaycastHit& h : all)
+        if (!BelongsTo(h, self)) {
+            hit = h;
+            return true;
+        }
+    return false;
 }
 
 bool Hitbox::ProjectileHit(Projectile& p, const Vec3& position) {

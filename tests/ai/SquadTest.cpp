@@ -200,12 +200,12 @@ TEST_F(SquadTest, AMedicHealsAWoundedMate) {
     kit.ammo = 1;
     kit.spareAmmo = 3;
     kit.cooldown = 1.0f;
-    Gun("MEDIPACK", kit);
+    Gun(WeaponEntry::MEDIPACK_NAME, kit);
     Gun("Rifle", GunConfig(Weapon::Effectiveness::Yes, Weapon::Effectiveness::Yes, 150));
     Actor* medic = Bot(0, {0, 0, 0});
     Actor* wounded = Bot(0, {2, 0, 0});
     Arm(medic, 0, "Rifle");
-    Weapon* pack = Arm(medic, 2, "MEDIPACK");
+    Weapon* pack = Arm(medic, 2, WeaponEntry::MEDIPACK_NAME);
     ASSERT_TRUE(medic->hasMedipack);
     Draw(medic, 0);
     Squad::Create({Brain(medic), Brain(wounded)}, 100.0f);
