@@ -247,6 +247,8 @@ public:
     void AssignedToSquad(std::shared_ptr<Squad> newSquad);
     void CreateRougeSquad();
     bool IsSquadLeader() const;
+    // The orders routine's view of "has a path": walking, or holding cover.
+    bool StillWalking() const;
     bool InSquad() const { return squad != nullptr; }
     void EmoteHailLeader();
     void EmoteHailPlayer();

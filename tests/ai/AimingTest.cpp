@@ -270,3 +270,36 @@ TEST_F(AimingTest, AMateOnTheLineOfFireHoldsTheTriggerPastTheBotsOwnArm) {
     RunUntil(Time::time + 2.0f);
     EXPECT_GT(Events("fire").size(), before);
 }
+
+// The shipped catalogue: a bot with any of the bots' primary weapons and the
+// pistol fights with the primary beyond arm's length, and only the long
+// rifles reach far.
+TEST_F(AimingTest, ShippedPrimariesFightAtTheirRangesAndThePistolOnlyUpClose) {
+    Catalogue();
+    struct Case {
+        float range;  // m
+        bool pistol;  // the pistol is drawn rather than the primary
+    } cases[] = {{5.0f, true}, {20.0f, false}, {40.0f, false}, {60.0f, false}};
+    for (const char* primary : AiActorController::primaryWeaponNames) {
+        for (const Case& c : cases) {
+            Actor* a = Bot(0, {0, 0, 0});
+            for (Ref<Weapon>& w : a->weapons)  // only the two guns under test
+                if (w) {
+                    Destroy(w->object());
+                    w.Reset();
+                }
+            a->SpawnWeapon(WeaponManager::EntryNamed(primary), 0);
+            a->SpawnWeapon(WeaponManager::EntryNamed("手枪"), 1);
+            ForcedAiTarget* t = Target({0, 0, c.range});
+            const float reach = a->weapons[0]->configuration.effectiveRange;
+            if (c.range < reach) {
+                Brain(a)->SwitchToEffectiveWeapon(t);
+                EXPECT_EQ(a->activeWeaponSlot, c.pistol ? 1 : 0) << primary << " at " << c.range;
+            }
+            EXPECT_GE(reach, 60.0f) << primary;
+            Destroy(a->object());
+            Destroy(t->object());
+            Frames(1);
+        }
+    }
+}
