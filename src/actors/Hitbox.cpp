@@ -40,14 +40,17 @@ bool Hitbox::ProjectileHit(Projectile& p, const Vec3& position) {
     if (!body) return false;
     Vec3 forward = p.transform().Forward();
     float damage = p.Damage() * multiplier;
-    bool taken = body->Damage(damage, p.BalanceDamage(), p.configuration.piercing, position, forward,
-                              forward * p.configuration.impactForce);
-    if (taken)
-        if (auto* actor = dynamic_cast<Actor*>(body))
-            EventLog::Write("hit", {{"actor", actor->id},
-                                    {"by", p.source ? p.source->id : 0},
-                                    {"damage", damage},
-                                    {"part", object().name}});
+    auto* actor = dynamic_cast<Actor*>(body);
+    const Vec3 force = forward * p.configuration.impactForce;
+    const bool taken =
+        actor ? actor->DamageBy({p.source ? p.source->id : -1, p.weaponName}, damage, p.BalanceDamage(),
+                                p.configuration.piercing, position, forward, force)
+              : body->Damage(damage, p.BalanceDamage(), p.configuration.piercing, position, forward, force);
+    if (taken && actor)
+        EventLog::Write("hit", {{"actor", actor->id},
+                                {"by", p.source ? p.source->id : 0},
+                                {"damage", damage},
+                                {"part", object().name}});
     return taken;
 }
 

@@ -303,3 +303,21 @@ TEST_F(AimingTest, ShippedPrimariesFightAtTheirRangesAndThePistolOnlyUpClose) {
         }
     }
 }
+
+// The death line names the killer and the weapon it fired.
+TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    Actor* enemy = AddSoldier(1, {0, 0, 15});
+    Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
+    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+    RunUntil(Time::time + 10.0f);
+    ASSERT_TRUE(enemy->dead);
+    const auto deaths = Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["actor"], enemy->id);
+    EXPECT_EQ(deaths[0]["killer"], a->id);
+    EXPECT_EQ(deaths[0]["weapon"], "Rifle");
+}
