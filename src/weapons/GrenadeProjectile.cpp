@@ -68,7 +68,7 @@ void GrenadeProjectile::Explode() {
     transform().SetRotation(math::LookRotation(math::UP));
     RaycastHit ground;
     if (Physics::Raycast(position, math::DOWN, ground, 1.0f, Layers::MASK_LEVEL) && DecalManager::instance)
-        DecalManager::instance->AddDecal(ground.point, ground.normal, Random::Range(1.0f, 2.0f),
+        DecalManager::AddDecal(ground.point, ground.normal, Random::Range(1.0f, 2.0f),
                                          DecalManager::DecalType::Impact);
     exploded = true;
     SetEnabled(false);

@@ -108,7 +108,7 @@ bool Projectile::Hit(const Ray& ray, const RaycastHit& first) {
 
 void Projectile::SpawnDecal(const RaycastHit& hit) {
     if (DecalManager::instance)
-        DecalManager::instance->AddDecal(hit.point, hit.normal, configuration.impactDecalSize,
+        DecalManager::AddDecal(hit.point, hit.normal, configuration.impactDecalSize,
                                          DecalManager::DecalType::Impact);
 }
 

@@ -1,4 +1,5 @@
 #include "match/GameTypes.h"
+#include "weapons/BloodParticle.h"
 #include "weapons/DecalManager.h"
 #include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
@@ -12,6 +13,7 @@
 void RegisterWeaponTypes() {
     WeaponModels::RegisterAll();
     TypeRegistry::Register<DecalManager>();
+    TypeRegistry::Register<BloodParticle>();
     TypeRegistry::Register<WeaponManager>();
     TypeRegistry::Register<Weapon>();
     TypeRegistry::Register<Projectile>();

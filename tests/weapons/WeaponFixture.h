@@ -2,6 +2,7 @@
 // Soldiers with weapons made in code: a rifle-like template with a muzzle and
 // a projectile template, registered under names the catalogue can point at.
 #include "MatchFixture.h"
+#include "platform/physics/BoxCollider.h"
 #include "weapons/Projectile.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
@@ -40,6 +41,14 @@ protected:
         Weapon* w = a->activeWeapon.Get();
         if (w) RunUntil(Time::time + w->configuration.unholsterTime + 0.05f);
         return a;
+    }
+    // A static box of `size` at `at` on `layer`.
+    Object& Box(const char* name, const Vec3& at, const Vec3& size, int layer = 0) {
+        Object& o = scene().CreateObject(name);
+        o.SetLayer(layer);
+        o.transform().SetPosition(at);
+        o.AddComponent<BoxCollider>()->SetSize(size);
+        return o;
     }
     int Projectiles() { return static_cast<int>(scene().FindObjectsOfType<Projectile>().size()); }
 };
