@@ -23,7 +23,8 @@ void BloodParticle::Update() {
     Vec3 from = transform().Position();
     RaycastHit hit;
     if (len > 1e-6f && Physics::Raycast(from, step / len, hit, len, LAYER_MASK)) {
-        DecalManager::AddDecal(hit.point, hit.normal, Random::Range(0.7f, 2.5f), DecalManager::BloodTypeFor(team));
+        DecalManager::AddDecal(hit.point, hit.normal, Random::Range(0.7f, 2.5f),
+                               DecalManager::BloodTypeFor(team));
         Destroy(object());
         SetEnabled(false);
         return;

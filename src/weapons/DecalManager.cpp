@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
@@ -11,7 +12,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/TextureLibrary.h"
-#include "match/GameManager.h"
 #include "weapons/BloodParticle.h"
 
 namespace {
@@ -77,26 +77,29 @@ void DecalManager::RegisterTextures() {
         // A black hole in a ragged ring of soot: small it reads as a bullet
         // hole, large (grenades) as a scorch mark.
         TextureLibrary::Register(IMPACT_TEXTURE, TEXTURE_SIZE, TEXTURE_SIZE,
-                                 Paint(7, [](float r, float, float n) {
-                                     float edge = 0.3f + 0.18f * n;
-                                     float alpha = std::clamp((edge - r) / 0.12f, 0.0f, 1.0f) * 0.85f;
-                                     float core = std::clamp((0.11f - r) / 0.03f, 0.0f, 1.0f);
-                                     float grey = 0.22f * (1.0f - core) * (0.6f + 0.4f * n);
-                                     return std::pair{grey, std::max(alpha, core)};
-                                 }),
+                                 Paint(7,
+                                       [](float r, float, float n) {
+                                           float edge = 0.3f + 0.18f * n;
+                                           float alpha = std::clamp((edge - r) / 0.12f, 0.0f, 1.0f) * 0.85f;
+                                           float core = std::clamp((0.11f - r) / 0.03f, 0.0f, 1.0f);
+                                           float grey = 0.22f * (1.0f - core) * (0.6f + 0.4f * n);
+                                           return std::pair{grey, std::max(alpha, core)};
+                                       }),
                                  false);
     }
     if (!TextureLibrary::Find(BLOOD_TEXTURE)) {
         // A splash with lobes and specks; tinted by the kind's material colour.
         TextureLibrary::Register(BLOOD_TEXTURE, TEXTURE_SIZE, TEXTURE_SIZE,
-                                 Paint(11, [](float r, float angle, float n) {
-                                     float lobes = 0.06f * std::sin(angle * 5.0f) + 0.05f * std::sin(angle * 9.0f);
-                                     float edge = 0.26f + lobes + 0.16f * (n - 0.5f);
-                                     float alpha = std::clamp((edge - r) / 0.05f, 0.0f, 1.0f);
-                                     float speck = n > 0.78f && r < 0.47f ? 1.0f : 0.0f;
-                                     float grey = 0.75f + 0.25f * n;
-                                     return std::pair{grey, std::max(alpha, speck) * 0.9f};
-                                 }),
+                                 Paint(11,
+                                       [](float r, float angle, float n) {
+                                           float lobes = 0.06f * std::sin(angle * 5.0f) +
+                                                         0.05f * std::sin(angle * 9.0f);
+                                           float edge = 0.26f + lobes + 0.16f * (n - 0.5f);
+                                           float alpha = std::clamp((edge - r) / 0.05f, 0.0f, 1.0f);
+                                           float speck = n > 0.78f && r < 0.47f ? 1.0f : 0.0f;
+                                           float grey = 0.75f + 0.25f * n;
+                                           return std::pair{grey, std::max(alpha, speck) * 0.9f};
+                                       }),
                                  false);
     }
 }

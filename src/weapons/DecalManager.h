@@ -22,10 +22,10 @@ public:
     static constexpr int SCENERY_MASK = Layers::MASK_LEVEL;  // surfaces a decal may lie on
     static constexpr int MAX_VERTS_PER_MESH = 65532;         // vertex capacity at the highest quality
     static constexpr int MAX_DECALS = MAX_VERTS_PER_MESH / 4;
-    static constexpr float MESH_BOUNDS = 9999.0f;           // m, so a decal mesh is never culled
-    static constexpr float NORMAL_OFFSET = 0.03f;           // m a decal floats above its surface
-    static constexpr float MAX_SCENERY_DISTANCE = 0.2f;     // m of gap allowed under a decal's corners
-    static constexpr float BLOOD_LAUNCH_SPEED = 2.0f;       // m/s of the random part of a drop's launch
+    static constexpr float MESH_BOUNDS = 9999.0f;        // m, so a decal mesh is never culled
+    static constexpr float NORMAL_OFFSET = 0.03f;        // m a decal floats above its surface
+    static constexpr float MAX_SCENERY_DISTANCE = 0.2f;  // m of gap allowed under a decal's corners
+    static constexpr float BLOOD_LAUNCH_SPEED = 2.0f;    // m/s of the random part of a drop's launch
 
     // One kind's vertex buffers, written in place and uploaded at most once a frame.
     struct MeshData {
@@ -40,7 +40,7 @@ public:
 
     static inline DecalManager* instance = nullptr;
 
-    TemplateRef bloodDropTemplate;  // the flying drop (a BloodParticle)
+    TemplateRef bloodDropTemplate;                      // the flying drop (a BloodParticle)
     std::array<Ref<Object>, DECAL_TYPES> decalDrawers;  // each with a MeshRenderer of that kind's material
     Ref<ParticleSystem> splatParticleSystem;            // the object's own when not authored
     int maxVerts = MAX_VERTS_PER_MESH;

@@ -69,7 +69,7 @@ void GrenadeProjectile::Explode() {
     RaycastHit ground;
     if (Physics::Raycast(position, math::DOWN, ground, 1.0f, Layers::MASK_LEVEL) && DecalManager::instance)
         DecalManager::AddDecal(ground.point, ground.normal, Random::Range(1.0f, 2.0f),
-                                         DecalManager::DecalType::Impact);
+                               DecalManager::DecalType::Impact);
     exploded = true;
     SetEnabled(false);
     for (auto& r : renderers)

@@ -109,7 +109,7 @@ bool Projectile::Hit(const Ray& ray, const RaycastHit& first) {
 void Projectile::SpawnDecal(const RaycastHit& hit) {
     if (DecalManager::instance)
         DecalManager::AddDecal(hit.point, hit.normal, configuration.impactDecalSize,
-                                         DecalManager::DecalType::Impact);
+                               DecalManager::DecalType::Impact);
 }
 
 void Projectile::FlybyTest(const Vec3& before) {

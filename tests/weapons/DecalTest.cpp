@@ -94,7 +94,8 @@ TEST_F(DecalTest, DecalsNeedFlatLevelGeometryUnderTheirInnerArea) {
         }
         ASSERT_EQ(m->VertexIndex(T::Impact), before + 4) << c.where;
         Vec3 corner = m->Mesh(T::Impact).verts[size_t(before)];
-        EXPECT_NEAR(math::Distance(corner, c.point + Vec3(0, 0.03f, 0)), c.placedHalfDiagonal, 1e-3f) << c.where;
+        EXPECT_NEAR(math::Distance(corner, c.point + Vec3(0, 0.03f, 0)), c.placedHalfDiagonal, 1e-3f)
+            << c.where;
     }
 }
 

@@ -15,17 +15,20 @@ protected:
         engine.templates.Add("TestBullet", std::move(bullet));
     }
 
-    // A weapon template named `name` with the given configuration.
-    void AddWeaponTemplate(const std::string& name, Weapon::Configuration config) {
+    // A weapon template named `name` of kind W with the given configuration;
+    // the template's component, for a test to set W's own fields on.
+    template <class W = Weapon>
+    W* AddWeaponTemplate(const std::string& name, Weapon::Configuration config) {
         auto proto = std::make_unique<Prototype>();
         Object& root = proto->Create(name);
-        auto* w = root.AddComponent<Weapon>();
+        auto* w = root.AddComponent<W>();
         Object& muzzle = proto->Create("Muzzle", &root);
         muzzle.transform().SetLocalPosition({0, 0, 0.8f});
         config.muzzle = Ref<Object>(muzzle);
         if (!config.projectileTemplate.IsSet()) config.projectileTemplate = TemplateRef{"TestBullet"};
         w->configuration = config;
         engine.templates.Add(name, std::move(proto));
+        return w;
     }
     static WeaponManager::WeaponEntry Entry(const std::string& name, const std::string& templateName) {
         WeaponManager::WeaponEntry e;
@@ -34,8 +37,11 @@ protected:
         return e;
     }
     // A soldier holding `templateName` in its primary slot, drawn and ready.
-    Actor* ArmedSoldier(const std::string& templateName, int team = 0, const Vec3& at = {0, 0, 0}) {
+    // A bot's copy (`ai`) has no animations: timed shortcuts instead of the player's.
+    Actor* ArmedSoldier(const std::string& templateName, int team = 0, const Vec3& at = {0, 0, 0},
+                        bool ai = false) {
         Actor* a = AddSoldier(team, at, false);
+        a->aiControlled = ai;
         BrainOf(a)->loadout.primary = Entry(templateName, templateName);
         a->SpawnAt(at);
         Weapon* w = a->activeWeapon.Get();
