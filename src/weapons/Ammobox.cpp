@@ -1,11 +1,8 @@
 #include "weapons/Ammobox.h"
 
-#include <numeric>
-
 #include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "platform/core/Engine.h"
-#include "platform/core/EventLog.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -36,12 +33,7 @@ void Ammobox::Update() {
 }
 
 void Ammobox::Resupply() {
-    const int giver = source ? source->id : 0;
-    for (Actor* a : ActorManager::AliveActorsInRange(transform().Position(), RESUPPLY_RANGE)) {
-        const int before = std::accumulate(a->spareAmmo.begin(), a->spareAmmo.end(), 0);
-        a->ResupplyAmmo();
-        const int gained = std::accumulate(a->spareAmmo.begin(), a->spareAmmo.end(), 0) - before;
-        if (gained > 0)
-            EventLog::Write("resupply", {{"giver", giver}, {"receiver", a->id}, {"amount", gained}});
-    }
+    const int giver = source ? source->id : -1;
+    for (Actor* a : ActorManager::AliveActorsInRange(transform().Position(), RESUPPLY_RANGE))
+        a->ResupplyAmmo(giver);
 }

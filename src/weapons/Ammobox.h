@@ -2,13 +2,14 @@
 // A thrown ammunition bag: lies where physics leaves it and every 3 s
 // resupplies every living soldier within 6 m (either team) until it expires.
 #include "weapons/Projectile.h"
+#include "weapons/WeaponEntry.h"
 
 class Ammobox : public Projectile {
     FRONTLINE_COMPONENT(Ammobox, Projectile)
 public:
-    static constexpr const char* name = "弹药包";  // the catalogue entry that throws it
-    static constexpr float RESUPPLY_RATE = 3.0f;   // s between resupplies
-    static constexpr float RESUPPLY_RANGE = 6.0f;  // m
+    static constexpr const char* name = WeaponEntry::AMMO_BAG_NAME;  // the catalogue entry that throws it
+    static constexpr float RESUPPLY_RATE = 3.0f;                     // s between resupplies
+    static constexpr float RESUPPLY_RANGE = 6.0f;                    // m
 
     void Resupply();
 

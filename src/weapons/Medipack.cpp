@@ -2,7 +2,6 @@
 
 #include "actors/Actor.h"
 #include "match/ActorManager.h"
-#include "platform/core/EventLog.h"
 #include "weapons/Ammobox.h"
 
 void Medipack::DeclareFields(FieldTable<Medipack>& f) {
@@ -20,11 +19,7 @@ void Medipack::Update() {
 }
 
 void Medipack::Resupply() {
-    const int giver = source ? source->id : 0;
-    for (Actor* a : ActorManager::AliveActorsInRange(transform().Position(), RESUPPLY_RANGE)) {
-        const float before = a->health;
-        if (!a->ResupplyHealth()) continue;
-        expireTime -= reducedLifetimePerResupply;
-        EventLog::Write("heal", {{"giver", giver}, {"receiver", a->id}, {"amount", a->health - before}});
-    }
+    const int giver = source ? source->id : -1;
+    for (Actor* a : ActorManager::AliveActorsInRange(transform().Position(), RESUPPLY_RANGE))
+        if (a->ResupplyHealth(giver)) expireTime -= reducedLifetimePerResupply;
 }

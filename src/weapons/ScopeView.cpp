@@ -41,15 +41,21 @@ void ScopeView::Draw() const {
             break;
         }
         case Reticle::Binoculars: {
-            // Two overlapping lenses, a mil scale and a centre mark.
-            const float br = h * 0.36f;
-            Overlay::FillRect(Rect::MinMax({0, 0}, {w, c.y - br * 0.95f}), black);
-            Overlay::FillRect(Rect::MinMax({0, c.y + br * 0.95f}, {w, h}), black);
-            Overlay::FillRect(Rect::MinMax({0, 0}, {c.x - br * 1.95f, h}), black);
-            Overlay::FillRect(Rect::MinMax({c.x + br * 1.95f, 0}, {w, h}), black);
-            for (float side : {-1.0f, 1.0f}) {
-                Vec2 lc(c.x + side * br * 0.8f, c.y);
-                Overlay::Circle(lc, br + h * 0.08f, black, h * 0.16f);
+            // Two overlapping lenses: the black is laid in thin bands around
+            // the open span of each row (one span where the lenses overlap).
+            const float br = h * 0.4f, offset = br * 0.75f, band = 2.0f;
+            for (float y = 0; y < h; y += band) {
+                const float dy = y + band * 0.5f - c.y;
+                if (std::abs(dy) >= br) {
+                    Overlay::FillRect(Rect(0, y, w, band), black);
+                    continue;
+                }
+                const float half = std::sqrt(br * br - dy * dy);
+                const float l1 = c.x - offset - half, r1 = c.x - offset + half;
+                const float l2 = c.x + offset - half, r2 = c.x + offset + half;
+                Overlay::FillRect(Rect(0, y, l1, band), black);
+                if (l2 > r1) Overlay::FillRect(Rect(r1, y, l2 - r1, band), black);
+                Overlay::FillRect(Rect(r2, y, w - r2, band), black);
             }
             Overlay::Line({c.x - br, c.y}, {c.x + br, c.y}, line, 1.0f);
             for (int i = -5; i <= 5; ++i) {

@@ -222,7 +222,9 @@ TEST_F(GearTest, MeleeStrikesOnlyInFrontWithinReach) {
         EXPECT_EQ(target->health, health) << c.where << ": nothing before the swing lands";
         RunUntil(Time::time + 0.15f);
         EXPECT_EQ(target->health < health, c.struck) << c.where;
-        if (c.struck) EXPECT_FLOAT_EQ(target->health, health - 55.0f);
+        if (c.struck) {
+            EXPECT_FLOAT_EQ(target->health, health - 55.0f);
+        }
         Destroy(box->object());
         Destroy(target->object());
         Frames(1);
@@ -380,7 +382,9 @@ TEST_F(GearTest, ScopeRisesThroughABlackoutAndHidesTheModel) {
         Frames(1);
         const float start = Time::time;
         ASSERT_TRUE(w->aiming);
-        if (!ai) EXPECT_FALSE(view->ActiveSelf());
+        if (!ai) {
+            EXPECT_FALSE(view->ActiveSelf());
+        }
         if (ai) {
             RunUntil(start + 0.5f);
             EXPECT_FALSE(w->showingScope) << "a bot aims as with any gun";
