@@ -8,6 +8,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+constexpr const char* INSTALLED_ASSETS = "share/frontline/assets";  // from the install prefix
+
 std::string& RootStorage() {
     static std::string root;
     return root;
@@ -18,6 +20,10 @@ std::string FindRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed: <prefix>/bin/frontline reads <prefix>/share/frontline/assets. Checked
+        // before the walk up so a prefix inside a source tree still uses its own copy.
+        fs::path installed = exe.parent_path().parent_path() / INSTALLED_ASSETS;
+        if (fs::is_regular_file(installed / "scenes.json")) return installed.lexically_normal().string();
         for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
              dir = dir.parent_path()) {
             if (fs::is_regular_file(dir / "assets" / "scenes.json")) return (dir / "assets").string();

@@ -1,7 +1,8 @@
 #pragma once
-// Where content lives. The assets folder is, in order: $FRONTLINE_ASSETS, an
-// "assets" folder beside or above the program, or the source tree's folder the
-// build was made from.
+// Where content lives. The assets folder is, in order: $FRONTLINE_ASSETS, the
+// installed share/frontline/assets beside the program's bin folder, an "assets"
+// folder beside or above the program, or the source tree's folder the build was
+// made from.
 #include <optional>
 #include <string>
 
