@@ -66,16 +66,13 @@ TEST_F(HeadlessRunTest, SameSeedGivesTheSameBytes) {
 }
 
 namespace {
-// An assets folder of the test's own: the shipped templates, a good level and one broken level.
+// An assets folder of the test's own: the shipped one with a broken level added.
 class BrokenAssets {
 public:
     BrokenAssets(const TempFolder& folder, const std::string& brokenLevel) : saved_(AssetPaths::Root()) {
         namespace fs = std::filesystem;
         const fs::path root = folder.path() / "assets";
-        fs::create_directories(root / "levels");
-        const auto replace = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-        fs::copy(saved_ + "/templates", root / "templates", replace);
-        fs::copy(saved_ + "/levels/proving_ground.json", root / "levels/proving_ground.json", replace);
+        fs::copy(saved_, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ofstream(root / "scenes.json") << R"({"scenes": [{"name": "intro"}, {"name": "menu"},
             {"name": "proving_ground", "file": "levels/proving_ground.json"},
             {"name": "broken", "file": "levels/broken.json"}]})";
