@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/PublisherServices.h"
@@ -50,14 +51,17 @@ void IngameMenuUi::Show() {
     Input::SetCursorLocked(false);
     Time::timeScale = 0;
     AudioMixer::Main().SetFloat("pitch", Time::timeScale);
+    if (Input::HasPlayer()) EventLog::Write("pause", {{"open", true}});
 }
 
 void IngameMenuUi::Hide() {
+    const bool wasOpen = IsOpen();
     if (Canvas* c = canvas.Get()) c->SetEnabled(false);
     SetMouseLook(true);
     Time::timeScale = 1;
     Time::fixedDeltaTime = Time::timeScale / 60.0f;
     AudioMixer::Main().SetFloat("pitch", 1);
+    if (Input::HasPlayer() && wasOpen) EventLog::Write("pause", {{"open", false}});
 }
 
 void IngameMenuUi::Pause() {

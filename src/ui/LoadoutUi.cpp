@@ -213,7 +213,10 @@ void LoadoutUi::ShowCanvas() {
     c->SetEnabled(true);
     PublisherServices::ShowInterstitial();
     // Someone at the controls sees it open (a script driving the window waits for it).
-    if (Input::HasPlayer()) EventLog::Write("loadout_open");
+    if (Input::HasPlayer()) {
+        EventLog::Write("loadout_open", {{"slots", SlotIndices()}});
+        EventLog::Flush();
+    }
     // 4.
     ShowOverview(true);
     for (RectTransform* l : {primaryContainer.Get(), secondaryContainer.Get(), gearContainer.Get()})
@@ -230,13 +233,15 @@ void LoadoutUi::HideCanvas() {
     MinimapUi::PinToIngameScreen();
     c->SetEnabled(false);
     PublisherServices::ShowInterstitial();
-    std::vector<int64_t> indices;
     std::vector<std::string> names;
-    for (int i = 0; i < 5; ++i) {
-        indices.push_back(CatalogueIndex(loadout.Slot(i)));
-        names.push_back(loadout.Slot(i) ? loadout.Slot(i)->name : std::string());
-    }
-    EventLog::Write("loadout", {{"slots", indices}, {"names", names}});
+    for (int i = 0; i < 5; ++i) names.push_back(loadout.Slot(i) ? loadout.Slot(i)->name : std::string());
+    EventLog::Write("loadout", {{"slots", SlotIndices()}, {"names", names}});
+}
+
+std::vector<int64_t> LoadoutUi::SlotIndices() const {
+    std::vector<int64_t> indices;
+    for (int i = 0; i < 5; ++i) indices.push_back(CatalogueIndex(loadout.Slot(i)));
+    return indices;
 }
 
 void LoadoutUi::ShowOverview(bool show) {

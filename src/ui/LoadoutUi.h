@@ -11,6 +11,7 @@
 //
 // The screen is its own canvas (a root object it makes when created, drawn
 // over the HUD); the player's controller opens and closes it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ private:
     void ShowOverview(bool show);
     RectTransform* ListFor(const std::string& slot) const;
     void ShowSlot(Button* button, const std::optional<WeaponEntry>& entry);
+    std::vector<int64_t> SlotIndices() const;
     void LogChoice(const std::string& key, const std::optional<WeaponEntry>& entry) const;
 
     Ref<Object> root_;  // the screen's own canvas object

@@ -6,7 +6,9 @@
 #include "match/ActorManager.h"
 #include "match/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/services/PublisherServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -121,6 +123,13 @@ void MainMenu::Awake() {
 
 void MainMenu::Start() {
     ShowMenu();
+    // Back from a level the pointer may still be held for looking: the menu needs it free.
+    Input::SetCursorLocked(false);
+    // Someone at the controls sees the menu (a script driving the window waits for it).
+    if (Input::HasPlayer()) {
+        EventLog::Write("menu_open");
+        EventLog::Flush();
+    }
     // What the match objects hold now is what the menu offers first.
     if (GameManager* gm = GameManager::instance) {
         if (victoryScoreInput) victoryScoreInput->SetText(std::to_string(gm->victoryPoints));

@@ -6,6 +6,7 @@
 #include "actors/ColorScheme.h"
 #include "match/ActorManager.h"
 #include "match/SpawnPoint.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,7 @@ SpawnPoint* MinimapUi::SelectedSpawnPoint() {
 void MinimapUi::SelectSpawnPoint(SpawnPoint* spawnPoint) {
     if (Button* old = SpawnButtonOf(selectedSpawnPoint.Get())) old->transform().SetLocalScale(Vec3(1.0f));
     selectedSpawnPoint = Ref<SpawnPoint>(spawnPoint);
+    if (spawnPoint) EventLog::Write("spawn_choice", {{"point", spawnPoint->object().name}});
     if (Button* now = SpawnButtonOf(spawnPoint)) now->transform().SetLocalScale(Vec3(SELECTED_SCALE));
     UpdateSpawnButtons();
 }
