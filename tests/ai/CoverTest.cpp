@@ -69,9 +69,10 @@ TEST_F(CoverTest, PointsAlongAWallLeanOutAtItsEndsAndCrouchBehindALowBox) {
     const std::vector<CoverPoint*> all = Points(placer);
     for (CoverPoint* a : all)
         for (CoverPoint* b : all)
-            if (a != b && a->CoversDirection(b->transform().Forward()))
+            if (a != b && a->CoversDirection(b->transform().Forward())) {
                 EXPECT_GE(math::Distance(a->transform().Position(), b->transform().Position()),
                           CoverPlacer::PRUNE_DISTANCE);
+            }
 
     // The points are kept with the mesh: a second level load reads them back.
     const std::string file = CoverPlacer::CacheFile();
@@ -125,8 +126,11 @@ TEST_F(CoverTest, ADugInBotFacesTheFireAndLeansOrCrouchesAroundItsShots) {
     CoverPoint* c = brain->cover.Get();
     EXPECT_LT(math::Distance(a->Position(), c->transform().Position()), 1.0f);
     EXPECT_GT(math::Dot(brain->FacingDirection(), {0, 0, 1}), 0.8f) << "faces the protected direction";
-    if (c->type == Kind::LeanRight) EXPECT_GT(brain->Lean(), 0.5f);
-    if (c->type == Kind::LeanLeft) EXPECT_LT(brain->Lean(), -0.5f);
+    if (c->type == Kind::LeanRight) {
+        EXPECT_GT(brain->Lean(), 0.5f);
+    } else if (c->type == Kind::LeanLeft) {
+        EXPECT_LT(brain->Lean(), -0.5f);
+    }
     brain->LeaveCover();
     EXPECT_FALSE(c->taken);
 }
