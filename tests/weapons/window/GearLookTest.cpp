@@ -47,6 +47,8 @@ protected:
     // The level with a camera of our own instead of the scenery's.
     void Open(const std::string& level) {
         LoadScene(level);
+        // Nobody plays: no loadout screen over the pictures.
+        if (GameManager::instance) GameManager::instance->CancelInvoke("OpenPlayerLoadout");
         Frames(10);
         if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
         Object& eye = scene().CreateObject("LookCamera");
