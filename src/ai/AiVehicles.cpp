@@ -88,10 +88,20 @@ void AiActorController::StartSeated(Seat* seat) {
     flying = v && v->Kind() == "Helicopter";
     // The take-off hold runs from boarding, before the vehicle routine's first look.
     if (flying && seat->type == Seat::SeatType::Pilot) helicopterTakeoffAction.Start();
+    // A driver arrives when his vehicle is about there: it cannot stop on the
+    // spot a walker would, and would circle it for good.
+    if (NavAgent* a = agent.Get(); a && v && seat->type == Seat::SeatType::Driver) {
+        walkingStoppingDistance_ = a->stoppingDistance;
+        a->stoppingDistance =
+            std::max(a->stoppingDistance, v->avoidanceCoarseRadius + DRIVER_STOPPING_MARGIN);
+        driving_ = true;
+    }
 }
 
 void AiActorController::EndSeated(const Vec3&, const Quat&) {
     flying = false;
+    if (NavAgent* a = agent.Get(); a && driving_) a->stoppingDistance = walkingStoppingDistance_;
+    driving_ = false;
     // A flight goal means nothing on foot, and would keep the orders from sending it on.
     hasFlightTarget = false;
 }
@@ -175,7 +185,8 @@ Routine AiActorController::AiVehicle() {
             if (IsSquadLeader() && !boat && WaterLevel::InWater(at)) {
                 // Driven into the river: nobody drowns with it.
                 GiveUpVehicle(vehicle);
-            } else if (hasPath) {
+            } else if (HasDestination()) {
+                // (Standing at the end of its path, a vehicle waiting for its next order is not stuck.)
                 if (math::Distance(at, samplePosition) > VEHICLE_STUCK_DISTANCE) {
                     samplePosition = at;
                     sampleTime = Time::time;
