@@ -205,7 +205,9 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
     }
     if (b.rb->transform().ChangeCount() != b.seenChange) TeleportBody(b);
     ApplySettings(b);
-    if (b.collidersStale) PlaceBodyColliders(b);
+    // A kinematic body moved by this step is placed once, after it (WriteBack).
+    const bool placedAfterStep = stepping_ && b.kinematic && (b.hasMovePosition || b.hasMoveRotation);
+    if (b.collidersStale && !placedAfterStep) PlaceBodyColliders(b);
 }
 
 // Follows the body's colliders that moved against it. Marks the body dirty (and
@@ -264,7 +266,9 @@ void PhysicsWorld::FixedStep() {
     // 1. Sync: the scene's changes, then this step's joint drives and body moves.
     {
         StepTimer timer("physics.sync");
+        stepping_ = true;
         Sync(true);
+        stepping_ = false;
         dynamics_->setGravity(ToBt(LayerMatrix::Gravity()));
         PrepareJoints();
         for (auto& b : bodies_) ApplyMoves(*b, dt);

@@ -177,5 +177,6 @@ private:
     std::map<physics_detail::ContactKey, ContactState> contacts_;
 
     int64_t lastQuerySyncFrame_ = -1;
+    bool stepping_ = false;  // the sync at the start of a physics step
     bool structureDirty_ = true;
 };
