@@ -215,6 +215,13 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
 // of the body's direct shape. True when a compound child moved.
 bool PhysicsWorld::FollowChildren(BodyRecord& b) {
     const Transform& bodyT = b.rb->transform();
+    // Nothing below the body moved against it (a body that only walks, or a
+    // soldier whose bones are held still): its colliders keep their places.
+    // (A scaled body rescales its colliders: that is followed below, collider by collider.)
+    const Vec3 scale = bodyT.LossyScale();
+    const bool stillBelow = bodyT.DescendantChangeCount() == b.seenDescendantChange && scale == b.seenScale;
+    b.seenDescendantChange = bodyT.DescendantChangeCount();
+    b.seenScale = scale;
     bool compoundChanged = false;
     for (auto* list : {&b.children, &b.triggers})
         for (ColliderRecord* r : *list) {
@@ -224,6 +231,10 @@ bool PhysicsWorld::FollowChildren(BodyRecord& b) {
                 return compoundChanged;
             }
             const Transform& t = c.transform();
+            if (stillBelow) {
+                r->seenChange = t.ChangeCount();
+                continue;
+            }
             if (t.ChangeCount() == r->seenChange) continue;
             if (ScaleChanged(SafeScale(t.LossyScale()), r->scale)) {
                 b.dirty = true;
