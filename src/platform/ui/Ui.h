@@ -11,6 +11,7 @@
 // widgets by object name and subscribes to or polls them. ImGui stays inside
 // this module (the renderer reaches the draw data through UiRenderBridge.h).
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Event.h"
@@ -60,6 +61,9 @@ public:
     static uint64_t InputSerial();
     // Runs at the start of every ProcessInput (timed services hook in here).
     static Event<>& FrameStarted();
+    // The characters of `utf8` the interface font has no glyph for (empty when
+    // it can show them all). Builds the font atlas on first use.
+    static std::string MissingGlyphs(std::string_view utf8);
     // Objects placed by the last layout (tests and benchmarks).
     static size_t LastLayoutSize();
 };

@@ -1,5 +1,6 @@
 // The ImGui context and the font atlas, built once per process on first use.
 #include <imgui.h>
+#include <imgui_internal.h>  // ImTextCharFromUtf8
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/content/AssetPaths.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiRenderBridge.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +153,21 @@ ImFont* FontFor(float pixels) {
     return baked.back();
 }
 }  // namespace UiRender
+
+std::string Ui::MissingGlyphs(std::string_view utf8) {
+    ImFont* font = UiRender::FontFor(36);
+    std::string missing;
+    const char* end = utf8.data() + utf8.size();
+    for (const char* p = utf8.data(); p < end;) {
+        unsigned int c = 0;
+        const int len = ImTextCharFromUtf8(&c, p, end);
+        if (len <= 0) break;
+        if (c > ' ' && c <= 0xFFFF && !font->FindGlyphNoFallback(static_cast<ImWchar>(c)))
+            missing.append(p, static_cast<size_t>(len));
+        p += len;
+    }
+    return missing;
+}
 
 namespace uifonts {
 void Destroy() {
