@@ -123,6 +123,7 @@ int RunWindowed(Game& game, int levelIndex) {
     const double unscaledStart = Time::unscaledTimeD;
     int frame = 0;
     int status = 0;
+    double lastFlush = Time::unscaledTimeD;
     for (;;) {
         // The frame, in order:
         // 1. input      window events become this frame's input; widgets take their touches
@@ -161,6 +162,11 @@ int RunWindowed(Game& game, int levelIndex) {
                 status = 2;
             }
             break;
+        }
+        // Once a second the log reaches its file, so tools outside can follow the game live.
+        if (EventLog::IsOpen() && Time::unscaledTimeD - lastFlush >= 1.0) {
+            EventLog::Flush();
+            lastFlush = Time::unscaledTimeD;
         }
         if (engine.QuitRequested()) break;
         if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) break;

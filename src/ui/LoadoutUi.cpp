@@ -213,10 +213,7 @@ void LoadoutUi::ShowCanvas() {
     c->SetEnabled(true);
     PublisherServices::ShowInterstitial();
     // Someone at the controls sees it open (a script driving the window waits for it).
-    if (Input::HasPlayer()) {
-        EventLog::Write("loadout_open", {{"slots", SlotIndices()}});
-        EventLog::Flush();
-    }
+    if (Input::HasPlayer()) EventLog::Write("loadout_open", {{"slots", SlotIndices()}});
     // 4.
     ShowOverview(true);
     for (RectTransform* l : {primaryContainer.Get(), secondaryContainer.Get(), gearContainer.Get()})

@@ -126,10 +126,7 @@ void MainMenu::Start() {
     // Back from a level the pointer may still be held for looking: the menu needs it free.
     Input::SetCursorLocked(false);
     // Someone at the controls sees the menu (a script driving the window waits for it).
-    if (Input::HasPlayer()) {
-        EventLog::Write("menu_open");
-        EventLog::Flush();
-    }
+    if (Input::HasPlayer()) EventLog::Write("menu_open");
     // What the match objects hold now is what the menu offers first.
     if (GameManager* gm = GameManager::instance) {
         if (victoryScoreInput) victoryScoreInput->SetText(std::to_string(gm->victoryPoints));
