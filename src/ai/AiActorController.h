@@ -29,6 +29,7 @@ class CoverPoint;
 class NavAgent;
 class Squad;
 class Vehicle;
+class Weapon;
 struct AiParameters;
 
 class AiActorController : public ActorController {
@@ -74,7 +75,9 @@ public:
     static constexpr float AI_WEAPON_SLOW_TICK_DISTANCE = 40.0f;  // m
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
-    static constexpr float HELP_PLAYER_RANGE = 10.0f;  // m within which the player gets ammo or health
+    static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
+    static constexpr float BLAST_MARGIN = 2.0f;          // m added to a blast's reach around the aim point
+    static constexpr float HELP_PLAYER_RANGE = 10.0f;    // m within which the player gets ammo or health
     static constexpr float NEEDS_HEALTH_BELOW = 80.0f;
     static constexpr float SLOW_COOLDOWN = 0.3f;  // s; weapons slower than this count as cooling down
 
@@ -321,6 +324,11 @@ private:
     bool HelpFriends(bool hasItem, int slot, bool squadNeeds, bool playerNeeds);
     float EngageTick();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
+    void ReleaseTriggerForFriends();
+    // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
+    // the bot or a mate in its blast where it lands.
+    bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;
+    static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
     Vec3 ScanDirection();
     bool SeatedPassenger() const;
     // Steps of the vehicle routine and of the leader's orders that concern vehicles (AiVehicles.cpp).

@@ -95,6 +95,16 @@ bool NavMesh::IsReady() {
     return s && s->Ready();
 }
 
+std::vector<NavBoundaryEdge> NavMesh::BoundaryEdges() {
+    NavigationSystem* s = Ready();
+    return s ? s->BoundaryEdges() : std::vector<NavBoundaryEdge>{};
+}
+
+NavMeshSettings NavMesh::Settings() {
+    NavigationSystem* s = NavigationSystem::Of(Scene::Active());
+    return s ? s->Settings() : NavMeshSettings{};
+}
+
 NavMesh::Report NavMesh::LastReport() {
     NavigationSystem* s = NavigationSystem::Of(Scene::Active());
     return s ? s->LastReport() : Report{};

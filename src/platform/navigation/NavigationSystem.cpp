@@ -454,3 +454,30 @@ void NavigationSystem::Update() {
     for (NavAgent* agent : agents)
         if (agent->slot_.index >= 0 && agent->IsActiveAndEnabled()) AfterCrowd(*agent, dt);
 }
+
+// ---- the outline -----------------------------------------------------------
+
+std::vector<NavBoundaryEdge> NavigationSystem::BoundaryEdges() const {
+    std::vector<NavBoundaryEdge> out;
+    if (!mesh_) return out;
+    const dtNavMesh& mesh = *mesh_;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount < 3) continue;
+            Vec3 center(0.0f);
+            for (int j = 0; j < poly.vertCount; ++j) center += V(&tile->verts[poly.verts[j] * 3]);
+            center /= static_cast<float>(poly.vertCount);
+            for (int j = 0; j < poly.vertCount; ++j) {
+                // No neighbour: neither a polygon of this tile nor a link to the next tile.
+                if (poly.neis[j] != 0) continue;
+                const int k = (j + 1) % poly.vertCount;
+                out.push_back({V(&tile->verts[poly.verts[j] * 3]), V(&tile->verts[poly.verts[k] * 3]), center,
+                               static_cast<int>(poly.getArea())});
+            }
+        }
+    }
+    return out;
+}

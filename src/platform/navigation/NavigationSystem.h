@@ -39,6 +39,8 @@ public:
     bool EnsureBuilt();
     bool Ready() const { return mesh_ != nullptr; }
     const NavMesh::Report& LastReport() const { return report_; }
+    const NavMeshSettings& Settings() const { return settings_; }
+    std::vector<NavBoundaryEdge> BoundaryEdges() const;
 
     // Queries (the mesh must be ready).
     bool Nearest(const Vec3& p, const Vec3& halfExtents, int areaMask, dtPolyRef& ref, Vec3& nearest) const;
