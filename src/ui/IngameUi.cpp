@@ -199,7 +199,11 @@ float IngameUi::DamageIndicatorOpacity(float r) {
 
 void IngameUi::Awake() {
     instance = this;
-    canvas = GetComponent<Canvas>();
+    // The HUD's own widgets group under a canvas of their own inside the HUD's,
+    // so hiding them leaves the score panel and the victory banner in view.
+    Object& own = GetScene()->CreateObject("IngameHud", &object());
+    own.AddComponent<RectTransform>()->Stretch();
+    canvas = own.AddComponent<Canvas>();
     if (vignetteIntensityCurve.Keys().empty())
         vignetteIntensityCurve = AnimationCurve({{0, 1}, {0.15f, 0.85f}, {0.6f, 0.35f}, {1, 0}});
     Build();
@@ -271,7 +275,7 @@ void IngameUi::LateUpdate() {
 
 void IngameUi::Build() {
     UiBuilder b(*GetScene());
-    Object& root = object();
+    Object& root = canvas ? canvas->object() : object();
     // Drawn first: the vignette, under everything else.
     Image& vignette = b.MakeImage(root, "DamageVignette", UiBox::Fill(), {0, 0, 0, 0});
     for (const UiBox& edge :
@@ -280,6 +284,7 @@ void IngameUi::Build() {
           UiBox::Span({1, 0}, {1, 1}, {-110, 70}, {0, -70})})
         b.MakeImage(vignette.object(), "Edge", edge, {0, 0, 0, 0});
     vignette.transform().SetSiblingIndex(0);
+    if (&root != &object()) root.transform().SetSiblingIndex(0);  // under the score panel
     damageVignette = &vignette;
 
     // Bottom left: health.
