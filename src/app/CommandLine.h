@@ -21,6 +21,7 @@ struct Options {
     int frames = 60;                // --frames N (with --screenshot)
     std::string inputScript;        // --input FILE (timed input events, JSON lines)
     std::optional<int> benchBots;   // --bots N with --benchmark
+    std::optional<int> threads;     // --threads N: worker threads (navigation mesh build)
     // Match options, the same the main menu sets.
     std::optional<int> team0Bots, team1Bots;  // --bots A:B
     std::optional<float> spawnTime;           // --spawn-time S

@@ -9,6 +9,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/navigation/NavMesh.h"
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
@@ -34,6 +35,7 @@ bool Game::Boot(std::string& error) {
                         ? 1
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
+    NavMesh::SetBuildThreads(options_.threads.value_or(0));
     Actor::nobodyWatches = options_.headless || options_.benchmark;  // nothing is drawn
 
     ApplyMatchOptions();

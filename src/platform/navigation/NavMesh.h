@@ -87,4 +87,8 @@ public:
     // SetCacheFolder overrides it ("" restores the default).
     static std::string CacheFolder();
     static void SetCacheFolder(std::string folder);
+    // Worker threads of a mesh build (0: one per core, at most 16). The mesh,
+    // and so every battle on it, is the same on any count.
+    static void SetBuildThreads(int threads);
+    static int BuildThreads();
 };
