@@ -124,6 +124,7 @@ void IngameMenuUi::Build() {
     Object& root = b.MakeCanvas("PauseCanvas", SORTING_ORDER);
     root_ = &root;
     canvas = root.GetComponent<Canvas>();
+    canvas->SetEnabled(false);  // made shut
     b.Panel(root, "Dim", UiBox::Fill(), {0, 0, 0, 0.6f});
     std::vector<Item> items{{"ResumeButton", "继续", [this] { Resume(); }},
                             {"OptionsButton", "设置", [this] { Options(); }}};
