@@ -33,6 +33,8 @@ const char* UsageText() {
   --benchmark [--bots N]    run the fixed benchmark scenario and print its figures as JSON
   --screenshot FILE         render --frames N frames (default 60) and save a PNG
   --input FILE              drive the player from a script of timed input events
+  --replay FILE             play again the headless match that wrote this event log,
+                            checking every event (with --headless: check only; --speed N)
   --config-dir DIR          keep stored settings in DIR instead of ~/.config/frontline
 
 match options (as the main menu sets them):
@@ -112,6 +114,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.frames = static_cast<int>(n);
         } else if (a == "--input") {
             if (!value(o.inputScript)) return fail("--input needs a file name");
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return fail("--replay needs an event log file");
         } else if (a == "--bots") {
             if (!value(v)) return fail("--bots needs A:B (bots per team) or, with --benchmark, N");
             size_t colon = v.find(':');
@@ -146,5 +150,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.screenshot.empty() && o.frames != 60) return fail("--frames only goes with --screenshot");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; drop --headless");
+    if (!o.replay.empty() && (!o.level.empty() || o.seed || o.inputScript.size()))
+        return fail("--replay takes the level, seed and match options from the log");
     return result;
 }

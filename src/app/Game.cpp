@@ -34,7 +34,8 @@ bool Game::Boot(std::string& error) {
                         ? 1
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
-    Actor::nobodyWatches = options_.headless || options_.benchmark;  // nothing is drawn
+    // Nothing is drawn, or (a replay) the battle must run as if nothing were.
+    Actor::nobodyWatches = options_.headless || options_.benchmark || !options_.replay.empty();
 
     ApplyMatchOptions();
     return true;

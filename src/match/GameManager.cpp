@@ -69,7 +69,11 @@ void GameManager::StartGame() {
                                     {"team0Bots", registry ? registry->team0Bots : 0},
                                     {"team1Bots", registry ? registry->team1Bots : 0},
                                     {"spawnTime", registry ? registry->spawnTime : 0.0f},
-                                    {"victoryPoints", victoryPoints}});
+                                    {"victoryPoints", victoryPoints},
+                                    {"reverse", reverseMode},
+                                    {"assault", assaultMode},
+                                    {"night", nightMode},
+                                    {"noVehicles", noVehicles}});
 }
 
 void GameManager::OpenPlayerLoadout() {

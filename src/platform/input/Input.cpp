@@ -74,9 +74,19 @@ struct State {
     bool bindingsLoaded = false;
 };
 
-State& S() {
+State& Live() {
     static State state;
     return state;
+}
+// What the game reads while muted: devices nobody touches.
+State& Idle() {
+    static State state;
+    return state;
+}
+bool muted = false;
+
+State& S() {
+    return muted ? Idle() : Live();
 }
 
 InputBindings& Bindings() {
@@ -313,6 +323,13 @@ bool Input::HasPlayer() {
 }
 void Input::SetHasPlayer(bool hasPlayer) {
     S().hasPlayer = hasPlayer;
+}
+
+void Input::SetMuted(bool on) {
+    muted = on;
+}
+bool Input::Muted() {
+    return muted;
 }
 
 // ---- Frames -------------------------------------------------------------

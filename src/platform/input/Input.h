@@ -89,6 +89,13 @@ public:
     static bool HasPlayer();
     static void SetHasPlayer(bool hasPlayer);
 
+    // While muted every reader sees idle devices and no player (the file's
+    // bindings, nothing held, no fingers), and device-side calls and BeginFrame
+    // go to that idle set; the real devices wait untouched. A replay's
+    // simulation runs muted so what the viewer presses cannot change it.
+    static void SetMuted(bool muted);
+    static bool Muted();
+
     // ---- Device side -----------------------------------------------------
     static void SetKey(Key key, bool down);
     static void SetMouseButton(int button, bool down);
