@@ -150,7 +150,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.screenshot.empty() && o.frames != 60) return fail("--frames only goes with --screenshot");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; drop --headless");
-    if (!o.replay.empty() && (!o.level.empty() || o.seed || o.inputScript.size()))
+    if (!o.replay.empty() && (!o.level.empty() || o.seed))
         return fail("--replay takes the level, seed and match options from the log");
+    if (!o.replay.empty() && o.headless && !o.inputScript.empty())
+        return fail("--input with --replay plays the viewer's keys; drop --headless");
     return result;
 }

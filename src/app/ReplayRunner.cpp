@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "actors/Actor.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/InputScript.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -170,6 +172,17 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
     Viewer v;
     if (o.speed > 0) v.speedIndex = SpeedIndexFor(o.speed);
     const bool screenshot = !o.screenshot.empty();
+    // A script plays the viewer at the keys (tests, demos of the controls).
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty()) {
+        std::string error;
+        script = InputScript::Load(o.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "frontline: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    double watched = 0;  // s of wall time the viewer has watched
     using WallClock = std::chrono::steady_clock;
     auto last = WallClock::now();
     double owed = 0;  // game seconds the viewer's speed has asked for and not yet stepped
@@ -181,6 +194,8 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
             screenshot ? STEP : std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME);
         last = now;
         if (InputEvents::Pump().quit) break;
+        if (script) script->Play(watched, frame - 1);
+        watched += dt;
         Input::BeginFrame(dt);
         Control(v, camera, dt);
         // 2. game       as many fixed steps as the speed asks for

@@ -22,6 +22,12 @@ TEST(CommandLineTest, BadArgumentsAreClearErrors) {
         {{"--victory-points", "0"}, "is not a positive whole number"},
         {{"--frames", "10"}, "--frames only goes with --screenshot"},
         {{"--headless", "--screenshot", "x.png"}, "needs a window"},
+        {{"--replay"}, "--replay needs an event log file"},
+        {{"--replay", "e.jsonl", "--level", "valley"},
+         "takes the level, seed and match options from the log"},
+        {{"--replay", "e.jsonl", "--seed", "3"}, "takes the level, seed"},
+        {{"--replay", "e.jsonl", "--headless", "--speed", "4"}, ""},
+        {{"--replay", "e.jsonl", "--headless", "--input", "keys.jsonl"}, "drop --headless"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseCommandLine(c.args);
