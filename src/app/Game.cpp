@@ -9,6 +9,8 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/BindingTable.h"
+#include "platform/input/Input.h"
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
@@ -26,6 +28,10 @@ bool Game::Boot(std::string& error) {
     std::string folder = options_.configDir.empty() ? SettingsStore::DefaultFolder() : options_.configDir;
     settings_ = std::make_unique<SettingsStore>(folder);
     SettingsStore::SetCurrent(settings_.get());
+    // The player's own keys and pad buttons over the file's.
+    BindingTable bindings = BindingTable::FromBindings(Input::Bindings());
+    bindings.Load(*settings_);
+    if (!bindings.Install(error)) return false;
 
     // A given seed makes a run repeatable; play without one differs each time
     // (the clock seeds the generator and is never read for gameplay).

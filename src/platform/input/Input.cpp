@@ -70,6 +70,7 @@ struct State {
     bool cursorLocked = false;
     bool cursorVisible = true;
     bool hasPlayer = false;
+    float rumbleStrength = 0, rumbleSeconds = 0;  // waiting for the pump
     InputBindings bindings;
     bool bindingsLoaded = false;
 };
@@ -297,6 +298,22 @@ void Input::SetGamepadButton(GamepadButton button, bool down) {
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     size_t i = static_cast<size_t>(axis);
     if (i < kPadAxes) S().padAxes[i] = math::Clamp(value, -1.0f, 1.0f);
+}
+
+void Input::Rumble(float strength, float seconds) {
+    State& s = S();
+    strength = math::Clamp01(strength);
+    if (strength < s.rumbleStrength || seconds <= 0) return;
+    s.rumbleStrength = strength;
+    s.rumbleSeconds = seconds;
+}
+bool Input::TakeRumble(float& strength, float& seconds) {
+    State& s = S();
+    if (s.rumbleStrength <= 0) return false;
+    strength = s.rumbleStrength;
+    seconds = s.rumbleSeconds;
+    s.rumbleStrength = s.rumbleSeconds = 0;
+    return true;
 }
 
 const std::string& Input::TypedText() {

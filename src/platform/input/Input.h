@@ -73,6 +73,12 @@ public:
     static bool GetGamepadButton(GamepadButton button);
     static float GetGamepadAxis(GamepadAxis axis);
 
+    // Asks every gamepad to shake for `seconds` at `strength` (0..1); a stronger
+    // request replaces a weaker one still waiting. Pads that cannot shake ignore it.
+    static void Rumble(float strength, float seconds);
+    // The waiting request, taken (the window's event pump sends it to the pads).
+    static bool TakeRumble(float& strength, float& seconds);
+
     // ---- Text typed this frame (UTF-8), for text fields -------------------
     static const std::string& TypedText();
 
