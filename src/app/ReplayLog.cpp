@@ -43,9 +43,9 @@ std::optional<ReplayLog> ReplayLog::Load(const std::string& path, std::string& e
     read("team1Bots", log.team1Bots_);
     read("victoryPoints", log.victoryPoints_);
     read("spawnTime", log.spawnTime_);
-    log.reverse_ = first.value("reverse", false);
-    log.assault_ = first.value("assault", false);
-    log.night_ = first.value("night", false);
+    log.reverse_ = first.value("reverseMode", false);
+    log.assault_ = first.value("assaultMode", false);
+    log.night_ = first.value("nightMode", false);
     log.noVehicles_ = first.value("noVehicles", false);
 
     nlohmann::json last = nlohmann::json::parse(log.lines_.back(), nullptr, false);

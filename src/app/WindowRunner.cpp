@@ -164,6 +164,7 @@ int RunWindowed(Game& game, int levelIndex) {
             }
             break;
         }
+        if (engine.QuitRequested()) break;
         if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) break;
     }
     if (EventLog::IsOpen()) {

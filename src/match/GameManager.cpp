@@ -70,9 +70,9 @@ void GameManager::StartGame() {
                                     {"team1Bots", registry ? registry->team1Bots : 0},
                                     {"spawnTime", registry ? registry->spawnTime : 0.0f},
                                     {"victoryPoints", victoryPoints},
-                                    {"reverse", reverseMode},
-                                    {"assault", assaultMode},
-                                    {"night", nightMode},
+                                    {"assaultMode", assaultMode},
+                                    {"reverseMode", reverseMode},
+                                    {"nightMode", nightMode},
                                     {"noVehicles", noVehicles}});
 }
 

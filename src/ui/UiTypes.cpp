@@ -1,18 +1,26 @@
 #include "match/GameTypes.h"
+#include "platform/ui/UiCall.h"
+#include "ui/GotoMenu.h"
 #include "ui/IngameMenuUi.h"
 #include "ui/IngameUi.h"
-#include "ui/IntroSkip.h"
-#include "ui/LevelListMenu.h"
 #include "ui/LoadoutUi.h"
+#include "ui/MainMenu.h"
 #include "ui/MinimapUi.h"
+#include "ui/OptionsUi.h"
 #include "ui/OwnerIndicator.h"
+#include "ui/Splash.h"
+#include "ui/SplashRotor.h"
 
 void RegisterUiTypes() {
     TypeRegistry::Register<IngameUi>();
     TypeRegistry::Register<MinimapUi>();
-    TypeRegistry::Register<IntroSkip>();
-    TypeRegistry::Register<LevelListMenu>();
+    TypeRegistry::Register<GotoMenu>();
+    TypeRegistry::Register<Splash>();
+    TypeRegistry::Register<SplashRotor>();
+    TypeRegistry::Register<MainMenu>();
+    TypeRegistry::Register<OptionsUi>();
     TypeRegistry::Register<LoadoutUi>();
     TypeRegistry::Register<IngameMenuUi>();
     TypeRegistry::Register<OwnerIndicator>();
+    UiCalls::Register<MainMenu>("StartLevel", &MainMenu::StartLevel);
 }

@@ -33,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 const char* START =
     R"({"t":0.0,"ev":"match_start","level":"valley","seed":42,"team0Bots":12,"team1Bots":9,"spawnTime":7.5,)"
-    R"("victoryPoints":150,"reverse":true,"assault":false,"night":true,"noVehicles":true})";
+    R"("victoryPoints":150,"assaultMode":false,"reverseMode":true,"nightMode":true,"noVehicles":true})";
 
 class ReplayTest : public ::testing::Test {
 protected:

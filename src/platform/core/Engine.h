@@ -43,6 +43,10 @@ public:
     void ReportContentError(const std::string& message);
     const std::string& ContentError() const { return contentError_; }
 
+    // The game asked to end (a menu's quit button); the program's loop ends after this frame.
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
     // Members are declared in destruction-safe order: the scene manager (and
     // with it every object) goes before the scheduler its components use.
     Scheduler scheduler;
@@ -56,6 +60,7 @@ private:
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
     std::string contentError_;
+    bool quitRequested_ = false;
     int stepIds_[9];
 };
 
