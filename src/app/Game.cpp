@@ -31,7 +31,8 @@ bool Game::Boot(std::string& error) {
     // The player's own keys and pad buttons over the file's.
     BindingTable bindings = BindingTable::FromBindings(Input::Bindings());
     bindings.Load(*settings_);
-    if (!bindings.Install(error)) return false;
+    // Without a bindings file the game still runs (headless, tests of other content).
+    if (std::string why; !bindings.Install(why)) Log::Warning("input bindings: ", why);
 
     // A given seed makes a run repeatable; play without one differs each time
     // (the clock seeds the generator and is never read for gameplay).
