@@ -12,9 +12,12 @@ given with --logs) and reports, per level:
 
     scripts/battle_report.py --levels valley town --seeds 1-5 --seconds 600
     scripts/battle_report.py --logs run1.jsonl run2.jsonl
+    scripts/battle_report.py --levels town --seeds 1-20 --reverse --difficulty easy
 
 Exit status 1 when a level misses a goal (kills on both sides, every
-capturable point owned by both teams over the seeds, under 2 % stuck).
+capturable point owned by both teams over the seeds, under 2 % stuck, team
+kills under 5 % of deaths, no launch that kills its thrower, idle under 5 %,
+packs thrown in every match).
 """
 import argparse
 import json
@@ -29,6 +32,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STUCK_WINDOW = 6  # snapshots: 30 s at one every 5 s
 STUCK_DISTANCE = 1.0  # m
 STUCK_GOAL = 0.02
+TEAM_KILL_GOAL = 0.05
+IDLE_GOAL = 0.05
+SELF_KILL_WINDOW = 1.0  # s after a launch
+PISTOL = "手枪"
+LAUNCHED = ("导弹一号", "标枪", "碎片雷", "手雷")  # weapons whose blast can kill the thrower
+PACKS = ("弹药包", "医疗包")
 
 
 def seeds_of(text):
@@ -130,6 +139,124 @@ def analyse(path):
     }
 
 
+def soldier_figures(path):
+    """Team kills, self kills, pistol share, idle, cover and packs of one log."""
+    deaths = team_kills = self_kills = 0
+    launch_self_kills = 0
+    shots = pistol = packs = 0
+    resupplies = heals = 0
+    seconds = 0.0
+    team_of = {}
+    last_launch = {}  # actor -> time of its last launcher or grenade shot
+    snapshots = []
+    with open(path) as f:
+        for line in f:
+            e = json.loads(line)
+            kind = e["ev"]
+            seconds = max(seconds, e["t"])
+            if kind == "spawn" and "team" in e:
+                team_of[e["actor"]] = e["team"]
+            elif kind == "fire":
+                shots += 1
+                pistol += e["weapon"] == PISTOL
+                packs += e["weapon"] in PACKS
+                if e["weapon"] in LAUNCHED:
+                    last_launch[e["actor"]] = e["t"]
+            elif kind == "death":
+                deaths += 1
+                team_of.setdefault(e["actor"], e["team"])
+                killer = e.get("killer", -1)
+                if killer == e["actor"]:
+                    self_kills += 1
+                    if e["t"] - last_launch.get(killer, -1e9) <= SELF_KILL_WINDOW:
+                        launch_self_kills += 1
+                if killer >= 0 and team_of.get(killer) == e["team"]:
+                    team_kills += 1
+            elif kind == "resupply":
+                resupplies += 1
+            elif kind == "heal":
+                heals += 1
+            elif kind == "snapshot":
+                snapshots.append(e)
+                for i, t in zip(e["id"], e["team"]):
+                    team_of[i] = t
+
+    # Idle: alive through a 30 s window, moved under 1 m over it, and at its
+    # end neither walking anywhere nor at a cover point. Cover: of the dug-in bots
+    # in a snapshot, those standing at their cover point.
+    idle_shares = []
+    dug_in = in_cover = 0
+    for s in snapshots:
+        if "dig_in" in s:
+            for k, d in enumerate(s["dig_in"]):
+                if d and s["alive"][k]:
+                    dug_in += 1
+                    in_cover += s["cover"][k] == 2
+    for i in range(STUCK_WINDOW, len(snapshots)):
+        window = snapshots[i - STUCK_WINDOW : i + 1]
+        if any(s["id"] != window[0]["id"] for s in window):
+            continue
+        living = idle = 0
+        for k in range(len(window[0]["id"])):
+            if not all(s["alive"][k] for s in window):
+                continue
+            living += 1
+            if window[-1]["dest"][k] or window[-1].get("cover", [0] * (k + 1))[k] == 2:
+                continue
+            a = window[0]["pos_dm"][3 * k : 3 * k + 3]
+            b = window[-1]["pos_dm"][3 * k : 3 * k + 3]
+            if math.dist(a, b) / 10.0 < STUCK_DISTANCE:
+                idle += 1
+        if living:
+            idle_shares.append(idle / living)
+    minutes = max(seconds / 60.0, 1e-9)
+    return {
+        "deaths": deaths,
+        "team_kill_share": team_kills / deaths if deaths else 0.0,
+        "self_kill_share": self_kills / deaths if deaths else 0.0,
+        "launch_self_kills": launch_self_kills,
+        "pistol_share": pistol / shots if shots else 0.0,
+        "idle": statistics.mean(idle_shares) if idle_shares else 0.0,
+        "cover_share": in_cover / dug_in if dug_in else None,
+        "packs": packs,
+        "resupply_pm": resupplies / minutes,
+        "heal_pm": heals / minutes,
+    }
+
+
+def report_soldiers(results):
+    """Prints the soldiers' figures of a level's matches; False on a missed goal."""
+    ok = True
+    for r in results:
+        f = r["soldiers"]
+        cover = "n/a" if f["cover_share"] is None else f"{100 * f['cover_share']:.0f} %"
+        print(f"  {r['file']}: team kills {100 * f['team_kill_share']:.1f} % (self {100 * f['self_kill_share']:.1f} %),"
+              f" launch self-kills {f['launch_self_kills']}, pistol {100 * f['pistol_share']:.1f} % of shots,"
+              f" idle {100 * f['idle']:.2f} %, dug-in at cover {cover}, packs thrown {f['packs']},"
+              f" resupplies {f['resupply_pm']:.2f}/min, heals {f['heal_pm']:.2f}/min")
+    figures = [r["soldiers"] for r in results]
+    tk = statistics.mean(f["team_kill_share"] for f in figures)
+    idle = statistics.mean(f["idle"] for f in figures)
+    covers = [f["cover_share"] for f in figures if f["cover_share"] is not None]
+    print(f"  team kills: mean {100 * tk:.1f} % of deaths (goal under {100 * TEAM_KILL_GOAL:.0f} %);"
+          f" pistol {100 * statistics.mean(f['pistol_share'] for f in figures):.1f} % of shots;"
+          f" idle {100 * idle:.2f} % (goal under {100 * IDLE_GOAL:.0f} %);"
+          f" dug-in at cover {'n/a' if not covers else f'{100 * statistics.mean(covers):.0f} %'}")
+    if any(f["team_kill_share"] >= TEAM_KILL_GOAL for f in figures):
+        print("  GOAL MISSED: team kills at or above 5 % of deaths in a match")
+        ok = False
+    if any(f["launch_self_kills"] for f in figures):
+        print("  GOAL MISSED: a launch killed its own thrower within a second")
+        ok = False
+    if idle >= IDLE_GOAL:
+        print("  GOAL MISSED: idle share")
+        ok = False
+    if not all(f["packs"] for f in figures):
+        print("  GOAL MISSED: a match in which no pack was thrown")
+        ok = False
+    return ok
+
+
 def team(t):
     return {0: "blue", 1: "red"}.get(t, "draw")
 
@@ -166,6 +293,8 @@ def report(level, results):
     print(f"  stuck: mean {100 * stuck:.2f} % of living bots (goal under {100 * STUCK_GOAL:.0f} %)")
     if stuck >= STUCK_GOAL:
         ok = False
+    if all("soldiers" in r for r in results):
+        ok = report_soldiers(results) and ok
     return ok
 
 
@@ -177,6 +306,9 @@ def main():
     ap.add_argument("--bots", default="")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "frontline"))
     ap.add_argument("--keep", help="folder to keep the logs in")
+    ap.add_argument("--reverse", action="store_true", help="swap the teams' starting points")
+    ap.add_argument("--difficulty", choices=["easy", "normal"], default="normal")
+    ap.add_argument("--jobs", type=int, default=4, help="matches run at once")
     ap.add_argument("--logs", nargs="+", help="analyse these logs instead of running matches")
     a = ap.parse_args()
 
@@ -184,28 +316,46 @@ def main():
     if a.logs:
         for path in a.logs:
             r = analyse(path)
+            r["soldiers"] = soldier_figures(path)
             r["file"] = os.path.basename(path)
             by_level.setdefault(r["level"], []).append(r)
     else:
         folder = a.keep or tempfile.mkdtemp(prefix="frontline-battles-")
         os.makedirs(folder, exist_ok=True)
         jobs = [(level, seed) for level in a.levels for seed in seeds_of(a.seeds)]
-        procs = []
-        for level, seed in jobs:
-            log = os.path.join(folder, f"{level}-{seed}.jsonl")
-            args = [a.binary, "--headless", "--level", level, "--seconds", str(a.seconds), "--seed",
-                    str(seed), "--events", log, "--config-dir", os.path.join(folder, "cfg")]
-            if a.bots:
-                args += ["--bots", a.bots]
-            procs.append((level, log, subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                                                       stderr=subprocess.DEVNULL)))
-        for level, log, p in procs:
+        cfg = os.path.join(folder, f"cfg-{a.difficulty}")
+        os.makedirs(cfg, exist_ok=True)
+        with open(os.path.join(cfg, "settings.json"), "w") as f:
+            json.dump({"difficulty": 0 if a.difficulty == "easy" else 1}, f)
+        suffix = ("-reverse" if a.reverse else "") + ("-easy" if a.difficulty == "easy" else "")
+        running = []
+        pending = list(jobs)
+
+        def finish(level, log, p):
             if p.wait() != 0:
                 print(f"frontline failed on {log}", file=sys.stderr)
-                return 2
+                return False
             r = analyse(log)
+            r["soldiers"] = soldier_figures(log)
             r["file"] = os.path.basename(log)
             by_level.setdefault(level, []).append(r)
+            return True
+
+        while pending or running:
+            while pending and len(running) < max(a.jobs, 1):
+                level, seed = pending.pop(0)
+                log = os.path.join(folder, f"{level}-{seed}{suffix}.jsonl")
+                args = [a.binary, "--headless", "--level", level, "--seconds", str(a.seconds), "--seed",
+                        str(seed), "--events", log, "--config-dir", cfg]
+                if a.bots:
+                    args += ["--bots", a.bots]
+                if a.reverse:
+                    args.append("--reverse")
+                running.append((level, log, subprocess.Popen(args, stdout=subprocess.DEVNULL,
+                                                             stderr=subprocess.DEVNULL)))
+            level, log, p = running.pop(0)
+            if not finish(level, log, p):
+                return 2
     ok = all([report(level, results) for level, results in by_level.items()])
     return 0 if ok else 1
 

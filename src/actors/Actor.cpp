@@ -254,6 +254,14 @@ bool Actor::Damage(float healthDamage, float balanceDamage, bool piercing, const
     return true;
 }
 
+bool Actor::DamageBy(const Blow& cause, float healthDamage, float balanceDamage, bool piercing,
+                     const Vec3& point, const Vec3& direction, const Vec3& impactForce) {
+    blow = cause;
+    const bool taken = Damage(healthDamage, balanceDamage, piercing, point, direction, impactForce);
+    blow.reset();
+    return taken;
+}
+
 void Actor::Die(const Vec3& impactForce) {
     // The dead leave their seat: a corpse neither drives nor holds the place.
     if (IsSeated()) LeaveSeat();
@@ -285,6 +293,10 @@ void Actor::Die(const Vec3& impactForce) {
         const Vehicle* v = vehicleBlow->vehicle.Get();
         death.insert(death.end(),
                      {{"killer", vehicleBlow->killer}, {"weapon", "vehicle"}, {"vehicle", v ? v->id : 0}});
+    } else if (blow) {
+        death.insert(death.end(), {{"killer", blow->killer}, {"weapon", blow->weapon}});
+    } else {
+        death.insert(death.end(), {{"killer", -1}, {"weapon", "unknown"}});
     }
     EventLog::Write("death", death);
     ScoreUi::AddScore(team == 1 ? 1 : 0, team == 0 ? 1 : 0);
@@ -308,11 +320,12 @@ void Actor::ApplyRigidbodyForce(const Vec3& force) {
         if (Rigidbody* main = r->MainRigidbody()) main->AddForce(force, ForceMode::Impulse);
 }
 
-bool Actor::ResupplyHealth() {
+bool Actor::ResupplyHealth(int giver) {
     if (dead) return false;
     float before = health;
     health = std::min(health + 30.0f, MAX_HEALTH);
     bool changed = health != before;
+    if (changed) EventLog::Write("heal", {{"giver", giver}, {"receiver", id}, {"amount", health - before}});
     if (IsPlayer() && changed) {
         UpdateHealthUi();
         if (IngameUi::instance) IngameUi::instance->Heal();

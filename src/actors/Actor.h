@@ -13,6 +13,7 @@
 // tested and skipped when absent, so a bare Actor with a brain works in tests.
 #include <array>
 #include <optional>
+#include <string>
 
 #include "actors/ActiveRaggy.h"
 #include "actors/ActorController.h"
@@ -125,6 +126,16 @@ public:
         int killer = -1;  // actor id of its driver (ram) or destroyer, -1 when none
     };
     std::optional<VehicleBlow> vehicleBlow;
+    // Who and what the next Damage call comes from, for the death line: set by
+    // the caller just before the call and cleared by it. Unset: nobody (-1).
+    struct Blow {
+        int killer = -1;     // actor id
+        std::string weapon;  // catalogue name, "explosion", "fall", "water"
+    };
+    std::optional<Blow> blow;
+    // Damage with its cause named.
+    bool DamageBy(const Blow& cause, float healthDamage, float balanceDamage, bool piercing,
+                  const Vec3& point, const Vec3& direction, const Vec3& impactForce);
     Ref<SkinnedMeshRenderer> skinnedRenderer, skinnedRendererRagdoll;
     bool lqUpdate = false;
     float lastUpdate = 0;
@@ -141,7 +152,8 @@ public:
     void Hurt(float x);
     void KnockOver(const Vec3& force);
     void ApplyRigidbodyForce(const Vec3& force);
-    bool ResupplyHealth();
+    // A pack's help; `giver` is the actor id of the soldier who threw it (-1 when unknown), for the log.
+    bool ResupplyHealth(int giver = -1);
     void SpawnAt(const Vec3& position);
     void SetTeam(int newTeam);
     virtual TargetType GetTargetType();
@@ -203,7 +215,7 @@ public:
     int RemainingSpareAmmoFor(const Weapon* weapon) const;
     int RemoveSpareAmmo(int howmuch, int slot);
     void AmmoChanged();
-    void ResupplyAmmo();
+    void ResupplyAmmo(int giver = -1);
     void Reweard_AddAmmo();
     void ResupplyAmmo_Reward();
     void UpdateAmmoUi();
@@ -232,7 +244,7 @@ protected:
 private:
     void Emote(const char* trigger);
     bool CanSwitchWeapons() const;
-    void Resupply(int roundsPerResupply);
+    int Resupply(int roundsPerResupply);  // spare rounds added
     void FullUpdate(float now);
     void SetAnimatorBool(int id, bool value);
     void SetAnimatorFloat(int id, float value);

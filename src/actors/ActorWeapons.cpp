@@ -1,6 +1,7 @@
 // Actor: weapons and ammunition.
 #include "actors/Actor.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/services/PublisherServices.h"
 #include "ui/IngameUi.h"
@@ -54,10 +55,10 @@ void Actor::SpawnWeapon(const std::optional<WeaponManager::WeaponEntry>& entry, 
     spareAmmo[s] = w->configuration.spareAmmo;
     if (w->IsToggleable()) return;
     o->SetActive(false);
-    if (entry->name == "AMMO BAG") {
+    if (entry->name == WeaponEntry::AMMO_BAG_NAME) {
         hasAmmoBox = true;
         ammoBoxSlot = slotNumber;
-    } else if (entry->name == "MEDIPACK") {
+    } else if (entry->name == WeaponEntry::MEDIPACK_NAME) {
         hasMedipack = true;
         medipackSlot = slotNumber;
     }
@@ -172,9 +173,10 @@ void Actor::AmmoChanged() {
     if (IsPlayer()) UpdateAmmoUi();
 }
 
-void Actor::Resupply(int multiplier) {
+int Actor::Resupply(int multiplier) {
     needsResupply = false;
     bool changed = false;
+    int rounds = 0;
     for (int i = 0; i < WEAPON_SLOTS; ++i) {
         Weapon* w = weapons[static_cast<size_t>(i)].Get();
         if (!w || !w->AllowsResupply()) continue;
@@ -182,6 +184,7 @@ void Actor::Resupply(int multiplier) {
         int fresh =
             std::min(w->configuration.spareAmmo, spare + multiplier * w->configuration.resupplyNumber);
         changed |= fresh != spare;
+        rounds += fresh - spare;
         spare = fresh;
         if (w->configuration.spareAmmo / 2 >= fresh) needsResupply = true;
     }
@@ -189,10 +192,12 @@ void Actor::Resupply(int multiplier) {
         AmmoChanged();
         if (IsPlayer() && IngameUi::instance) IngameUi::instance->Resupply();
     }
+    return rounds;
 }
 
-void Actor::ResupplyAmmo() {
-    Resupply(1);
+void Actor::ResupplyAmmo(int giver) {
+    if (int rounds = Resupply(1); rounds > 0)
+        EventLog::Write("resupply", {{"giver", giver}, {"receiver", id}, {"amount", rounds}});
 }
 void Actor::ResupplyAmmo_Reward() {
     Resupply(12);

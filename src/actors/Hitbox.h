@@ -5,6 +5,7 @@
 #include "actors/Hurtable.h"
 #include "platform/physics/Layers.h"
 
+struct RaycastHit;
 class Projectile;
 class Rigidbody;
 
@@ -22,6 +23,12 @@ public:
     static bool IsHitboxLayer(int layer) {
         return layer == LAYER || layer == SEATED_LAYER || layer == RAGDOLL_LAYER;
     }
+    // The first hit of a ray that is not one of `self`'s own hit colliders: a
+    // shot, or a bot's check of its line of fire, starts inside its own body.
+    static bool RaycastPast(const Hurtable* self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                            float length, int layerMask);
+    static bool BelongsTo(const RaycastHit& hit, const Hurtable* body);
+
     bool ProjectileHit(Projectile& p, const Vec3& position);
     bool RigidbodyHit(Rigidbody& r, const Vec3& position);
 

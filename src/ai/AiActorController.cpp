@@ -248,7 +248,8 @@ void AiActorController::Update() {
     if (!body->fallenOver) {
         ragdollAutokillAction.Start();
     } else if (ragdollAutokillAction.TrueDone()) {
-        body->Damage(Actor::MAX_HEALTH, 0.0f, true, body->Position(), Vec3(0.0f), Vec3(0.0f));
+        body->DamageBy({-1, body->inWater ? "water" : "fall"}, Actor::MAX_HEALTH, 0.0f, true,
+                       body->Position(), Vec3(0.0f), Vec3(0.0f));
         if (body->dead) return;
     }
 

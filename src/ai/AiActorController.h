@@ -22,6 +22,7 @@
 #include "actors/ActorController.h"
 #include "match/util/Action.h"
 #include "platform/physics/Layers.h"
+#include "weapons/WeaponEntry.h"
 
 class Actor;
 class CoverPoint;
@@ -103,8 +104,16 @@ public:
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
                                                                    "狙击枪",   "冲锋枪",   "侦察枪"};
     static constexpr std::array<const char*, 1> secondaryWeaponNames{"手枪"};
-    static constexpr std::array<const char*, 10> gearNames{
-        "导弹一号", "导弹一号", "碎片雷", "碎片雷", "碎片雷", "手雷", "弹药包", "弹药包", "医疗包", "医疗包"};
+    static constexpr std::array<const char*, 10> gearNames{"导弹一号",
+                                                           "导弹一号",
+                                                           "碎片雷",
+                                                           "碎片雷",
+                                                           "碎片雷",
+                                                           "手雷",
+                                                           WeaponEntry::AMMO_BAG_NAME,
+                                                           WeaponEntry::AMMO_BAG_NAME,
+                                                           WeaponEntry::MEDIPACK_NAME,
+                                                           WeaponEntry::MEDIPACK_NAME};
 
     // The bots' shared tuning tables.
     static void SetupParameters();
@@ -238,6 +247,8 @@ public:
     void AssignedToSquad(std::shared_ptr<Squad> newSquad);
     void CreateRougeSquad();
     bool IsSquadLeader() const;
+    // The orders routine's view of "has a path": walking, or holding cover.
+    bool StillWalking() const;
     bool InSquad() const { return squad != nullptr; }
     void EmoteHailLeader();
     void EmoteHailPlayer();

@@ -3,6 +3,7 @@
 #include "ai/AiActorController.h"
 #include "ai/CoverManager.h"
 #include "ai/CoverPoint.h"
+#include "platform/core/EventLog.h"
 #include "platform/navigation/NavMesh.h"
 
 bool AiActorController::FindCoverTowards(const Vec3& direction) {
@@ -14,6 +15,10 @@ bool AiActorController::FindCoverTowards(const Vec3& direction) {
     if (!point) return false;
     point->taken = true;
     cover = Ref<CoverPoint>(point);
+    EventLog::Write("cover",
+                    {{"actor", actor ? actor->id : 0},
+                     {"pos", point->transform().Position()},
+                     {"type", EnumNames<CoverPoint::CoverType>::names[static_cast<size_t>(point->type)]}});
     Goto(point->transform().Position());
     StartSprint();
     return true;

@@ -44,6 +44,13 @@ void AiActorController::EmoteHalt() {
     if (actor) actor->EmoteHalt();
 }
 
+bool AiActorController::StillWalking() const {
+    // The agent keeps its finished path: a leader standing at the end of its
+    // walk has nowhere left to go, unless it holds the cover it walked to.
+    if (!hasPath) return false;
+    return !AtPathEnd() || (inCover && !stayInCoverAction.TrueDone());
+}
+
 bool AiActorController::IsSquadLeader() const {
     return squad && squad->leader == this;
 }
@@ -87,7 +94,7 @@ void AiActorController::OrdersTick() {
         s->AttackSpawnPoint(sp);
     } else if (s->HasTargetSpawnPoint() && s->targetSpawnPoint == sp && !s->ShouldGotoSpawnPoint(sp)) {
         s->NewAttackOrder();
-    } else if (!hasPath && !hasFlightTarget && s->state != Squad::State::EnterVehicle) {
+    } else if (!StillWalking() && !hasFlightTarget && s->state != Squad::State::EnterVehicle) {
         // A seated passenger goes where its vehicle takes it.
         if (SeatedPassenger()) return;
         SpawnPoint* current = s->targetSpawnPoint.Get();

@@ -183,12 +183,13 @@ float AiActorController::EngageTick() {
 bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const {
     if (range <= FRIENDLY_FIRE_FREE_DISTANCE) return false;
     RaycastHit hit;
-    if (!Physics::Raycast(muzzle + aim * 0.3f, aim, hit, range - FRIENDLY_FIRE_FREE_DISTANCE,
-                          FRIENDLY_LAYER_MASK))
+    // The muzzle sits among the bot's own hit boxes: the ray looks past them
+    // (they never stop a soldier shooting) to the first thing beyond.
+    if (!Hitbox::RaycastPast(actor.Get(), muzzle + aim * 0.3f, aim, hit, range - FRIENDLY_FIRE_FREE_DISTANCE,
+                             FRIENDLY_LAYER_MASK))
         return false;
     if (!hit.object || hit.object->Layer() != Hitbox::LAYER) return false;
     Hitbox* box = hit.object->GetComponent<Hitbox>();
     Hurtable* owner = box ? box->parent.Get() : nullptr;
-    // Its own hit boxes never stop a soldier shooting.
-    return owner && owner != actor.Get() && owner->team == actor->team;
+    return owner && owner->team == actor->team;
 }

@@ -209,8 +209,11 @@ bool ActorManager::Explode(const Vec3& point, const ExplosionConfiguration& c, i
             a->ApplyRigidbodyForce(dir * c.force * balanceFactor);
             continue;
         }
-        a->Damage(damageFactor * c.damage, balanceFactor * c.balanceDamage, false, center, dir,
-                  dir * c.force * balanceFactor);
+        const float damage = damageFactor * c.damage;
+        if (a->DamageBy({by > 0 ? by : -1, "explosion"}, damage, balanceFactor * c.balanceDamage, false,
+                        center, dir, dir * c.force * balanceFactor) &&
+            damage > 0)
+            EventLog::Write("hit", {{"actor", a->id}, {"by", by}, {"damage", damage}, {"part", "explosion"}});
         hit = true;  // counted on the call: an enclosed occupant refuses but still counts
     }
     if (instance) {
@@ -314,7 +317,7 @@ void ActorManager::WriteVehicleSnapshot() {
 
 void ActorManager::WriteSnapshot() {
     if (!EventLog::IsOpen()) return;
-    std::vector<int64_t> ids, teams, alive, dest, pos;
+    std::vector<int64_t> ids, teams, alive, dest, pos, cover, digIn;
     ids.reserve(actors.size());
     for (const Ref<Actor>& ref : actors) {
         Actor* a = ref.Get();
@@ -324,6 +327,10 @@ void ActorManager::WriteSnapshot() {
         alive.push_back(a->dead ? 0 : 1);
         auto* brain = dynamic_cast<AiActorController*>(a->controller.Get());
         dest.push_back(!a->dead && brain && brain->HasDestination() ? 1 : 0);
+        // 0 no cover point, 1 walking to one, 2 at it.
+        cover.push_back(a->dead || !brain || !brain->HasCover() ? 0 : (brain->inCover ? 2 : 1));
+        digIn.push_back(!a->dead && brain && brain->squad && brain->squad->state == Squad::State::DigIn ? 1
+                                                                                                        : 0);
         const Vec3 p = a->Position();
         for (float c : {p.x, p.y, p.z}) pos.push_back(static_cast<int64_t>(std::lround(c * 10.0f)));
     }
@@ -331,7 +338,9 @@ void ActorManager::WriteSnapshot() {
                                  {"team", std::move(teams)},
                                  {"alive", std::move(alive)},
                                  {"dest", std::move(dest)},
-                                 {"pos_dm", std::move(pos)}});
+                                 {"pos_dm", std::move(pos)},
+                                 {"cover", std::move(cover)},
+                                 {"dig_in", std::move(digIn)}});
     WriteVehicleSnapshot();
 }
 

@@ -65,7 +65,8 @@ void Projectile::Travel(const Vec3& delta) {
     Vec3 direction = len > 1e-5f ? delta / len : Vec3(0.0f);
     Vec3 from = transform().Position();
     RaycastHit hit;
-    if (len > 1e-5f && Physics::Raycast(from, direction, hit, 2.0f * len, HIT_MASK) &&
+    // A shot leaves its shooter's body before it can strike.
+    if (len > 1e-5f && Hitbox::RaycastPast(source.Get(), from, direction, hit, 2.0f * len, HIT_MASK) &&
         Hit(Ray{from, direction}, hit)) {
         if (hit.object && hit.object->Layer() == LEVEL_LAYER) SpawnDecal(hit);
         return;
@@ -86,7 +87,7 @@ bool Projectile::Hit(const Ray& ray, const RaycastHit& first) {
     }
     if (hit.object && Hitbox::IsHitboxLayer(hit.object->Layer())) {
         if (Hitbox* box = hit.object->GetComponent<Hitbox>()) {
-            bool own = source && box->parent == static_cast<Hurtable*>(source.Get());
+            bool own = Hitbox::BelongsTo(hit, source.Get());
             if (!own && box->ProjectileHit(*this, hit.point) && source && !source->aiControlled &&
                 IngameUi::instance)
                 IngameUi::instance->Hit();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // A simulated shot: moves every frame under gravity, finds what it hits with a
 // ray cast twice its step ahead, and applies the hit — damage through hit
 // colliders with drop-off over the distance travelled, an impulse to struck
@@ -41,6 +42,7 @@ public:
     Vec3 velocity{0, 0, 0};  // m/s
     float expireTime = 0;
     Ref<Actor> source;
+    std::string weaponName;  // catalogue name of the weapon that fired it, for the death line
     bool travellingTowardsPlayer = false;
     float travelDistance = 0;  // m, speed × time, however gravity bends the path
 

@@ -167,7 +167,10 @@ Projectile* Weapon::SpawnProjectile(const Vec3& direction) {
     Object* o = Instantiate(configuration.projectileTemplate, MuzzlePosition(), math::LookRotation(d));
     if (!o) return nullptr;
     auto* p = o->GetComponent<Projectile>();
-    if (p) p->source = user;
+    if (p) {
+        p->source = user;
+        p->weaponName = object().name;
+    }
     return p;
 }
 

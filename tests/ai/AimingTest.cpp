@@ -16,6 +16,36 @@ protected:
         StartMatch();
         Ground();
     }
+    // A bot whose hand grip carries its weapon at the shoulder, with its own
+    // arm's hit box across the line of fire just ahead of the muzzle (as when
+    // its aim swings past its body): the shape of the shipped soldier's aim.
+    Actor* GripBot(const Vec3& at, int team = 0) {
+        if (!engine.templates.Get("GripBot")) {
+            auto proto = BotPrototype("GripBot");
+            Object& root = proto->Root();
+            auto* body = root.GetComponent<Actor>();
+            Object& torso = proto->Create("Chest", &root);
+            torso.SetLayer(Hitbox::LAYER);
+            torso.transform().SetLocalPosition({0, 0.9f, 0});
+            torso.AddComponent<BoxCollider>()->SetSize({0.5f, 1.8f, 0.3f});
+            torso.AddComponent<Hitbox>()->parent = Ref<Hurtable>(body);
+            Object& grip = proto->Create("WeaponGrip", &root);
+            grip.transform().SetLocalPosition({0.25f, 1.3f, 0.2f});
+            Object& hand = proto->Create("LeftLowerArm", &grip);
+            hand.SetLayer(Hitbox::LAYER);
+            hand.transform().SetLocalPosition({0, 0, 0.95f});  // 0.45 m ahead of the muzzle
+            hand.AddComponent<BoxCollider>()->SetSize({0.12f, 0.12f, 0.12f});
+            hand.AddComponent<Hitbox>()->parent = Ref<Hurtable>(body);
+            proto->Create("Eye", &root).transform().SetLocalPosition({0, 1.6f, 0});
+            engine.templates.Add("GripBot", std::move(proto));
+        }
+        Object& o = scene().Instantiate(*engine.templates.Get("GripBot"));
+        Actor* a = o.GetComponent<Actor>();
+        a->SetTeam(team);
+        Frames(1);
+        a->SpawnAt(at);
+        return a;
+    }
     ForcedAiTarget* Target(const Vec3& at, T type = T::Infantry) {
         Object& o = scene().CreateObject("Target");
         o.transform().SetPosition(at);
@@ -188,4 +218,106 @@ TEST_F(AimingTest, AFriendInTheLineOfFireHoldsTheTriggerUnlessNearTheAimPoint) {
         for (Object* o : {&a->object(), &t->object(), &mate->object(), &wall}) Destroy(*o);
         Frames(1);
     }
+}
+
+// A soldier in the open fires a rocket with his own arm across its way: the
+// rocket leaves his body and does not hurt him.
+TEST_F(AimingTest, ARocketFiredInTheOpenSparesItsShooter) {
+    Weapon::Configuration launcher = GunConfig(E::Yes, E::Preferred, 150);
+    launcher.projectileTemplate = TemplateRef{"projectiles/Rocket"};
+    launcher.ammo = 1;
+    launcher.cooldown = 0.5f;
+    Gun("Launcher", launcher);
+
+    Actor* a = GripBot({0, 0, 0});
+    Weapon* w = Arm(a, 0, "Launcher");
+    Draw(a, 0);
+    ASSERT_EQ(a->activeWeapon.Get(), w);
+    ASSERT_LT(math::Distance(w->MuzzlePosition(), a->transform().FindDescendant("LeftLowerArm")->Position()),
+              0.5f);
+    w->Fire(math::Normalized(a->transform().Forward() + Vec3(0, -0.05f, 0)), false);
+    w->StopFire();
+    RunUntil(Time::time + 1.0f);
+    EXPECT_FALSE(a->dead);
+    EXPECT_FLOAT_EQ(a->health, Actor::MAX_HEALTH);
+    const auto explosions = Events("explosion");
+    ASSERT_EQ(explosions.size(), 1u) << "the rocket strikes the ground far ahead";
+    const auto& pos = explosions[0]["pos"];
+    EXPECT_GT(
+        math::Distance(Vec3(pos[0].get<float>(), pos[1].get<float>(), pos[2].get<float>()), a->Position()),
+        10.0f);
+}
+
+// The friendly-fire check looks past the bot's own hit boxes: a mate on the
+// line of fire holds the trigger even with the bot's arm across the muzzle.
+TEST_F(AimingTest, AMateOnTheLineOfFireHoldsTheTriggerPastTheBotsOwnArm) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = GripBot({0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    ForcedAiTarget* t = Target({0, 1.3f, 30});
+    Actor* mate = AddSoldier(0, {0, 0, 20});
+    Object& wall = Box({0, 1, 20}, {6, 4, 0.4f}, "FriendHitbox", Hitbox::LAYER);
+    wall.AddComponent<Hitbox>()->parent = Ref<Hurtable>(mate);
+    RunUntil(Time::time + 2.0f);
+    const size_t before = Events("fire").size();
+    RunUntil(Time::time + 3.0f);
+    EXPECT_EQ(Brain(a)->target.Get(), t);
+    EXPECT_EQ(Events("fire").size(), before) << "no shot through the mate";
+    // Without the mate the same bot fires: its own arm never holds it back.
+    Destroy(wall);
+    Frames(1);
+    RunUntil(Time::time + 2.0f);
+    EXPECT_GT(Events("fire").size(), before);
+}
+
+// The shipped catalogue: a bot with any of the bots' primary weapons and the
+// pistol fights with the primary beyond arm's length, and only the long
+// rifles reach far.
+TEST_F(AimingTest, ShippedPrimariesFightAtTheirRangesAndThePistolOnlyUpClose) {
+    Catalogue();
+    struct Case {
+        float range;  // m
+        bool pistol;  // the pistol is drawn rather than the primary
+    } cases[] = {{5.0f, true}, {20.0f, false}, {40.0f, false}, {60.0f, false}};
+    for (const char* primary : AiActorController::primaryWeaponNames) {
+        for (const Case& c : cases) {
+            Actor* a = Bot(0, {0, 0, 0});
+            for (Ref<Weapon>& w : a->weapons)  // only the two guns under test
+                if (w) {
+                    Destroy(w->object());
+                    w.Reset();
+                }
+            a->SpawnWeapon(WeaponManager::EntryNamed(primary), 0);
+            a->SpawnWeapon(WeaponManager::EntryNamed("手枪"), 1);
+            ForcedAiTarget* t = Target({0, 0, c.range});
+            const float reach = a->weapons[0]->configuration.effectiveRange;
+            if (c.range < reach) {
+                Brain(a)->SwitchToEffectiveWeapon(t);
+                EXPECT_EQ(a->activeWeaponSlot, c.pistol ? 1 : 0) << primary << " at " << c.range;
+            }
+            EXPECT_GE(reach, 60.0f) << primary;
+            Destroy(a->object());
+            Destroy(t->object());
+            Frames(1);
+        }
+    }
+}
+
+// The death line names the killer and the weapon it fired.
+TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    Actor* enemy = AddSoldier(1, {0, 0, 15});
+    Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
+    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+    RunUntil(Time::time + 10.0f);
+    ASSERT_TRUE(enemy->dead);
+    const auto deaths = Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["actor"], enemy->id);
+    EXPECT_EQ(deaths[0]["killer"], a->id);
+    EXPECT_EQ(deaths[0]["weapon"], "Rifle");
 }

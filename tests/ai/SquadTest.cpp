@@ -200,12 +200,12 @@ TEST_F(SquadTest, AMedicHealsAWoundedMate) {
     kit.ammo = 1;
     kit.spareAmmo = 3;
     kit.cooldown = 1.0f;
-    Gun("MEDIPACK", kit);
+    Gun(WeaponEntry::MEDIPACK_NAME, kit);
     Gun("Rifle", GunConfig(Weapon::Effectiveness::Yes, Weapon::Effectiveness::Yes, 150));
     Actor* medic = Bot(0, {0, 0, 0});
     Actor* wounded = Bot(0, {2, 0, 0});
     Arm(medic, 0, "Rifle");
-    Weapon* pack = Arm(medic, 2, "MEDIPACK");
+    Weapon* pack = Arm(medic, 2, WeaponEntry::MEDIPACK_NAME);
     ASSERT_TRUE(medic->hasMedipack);
     Draw(medic, 0);
     Squad::Create({Brain(medic), Brain(wounded)}, 100.0f);
@@ -215,4 +215,28 @@ TEST_F(SquadTest, AMedicHealsAWoundedMate) {
     RunUntil(Time::time + 3.0f);
     EXPECT_EQ(medic->activeWeaponSlot, 2);
     EXPECT_GT(pack->shotsFired, 0) << "the kit is thrown";
+}
+
+// A squad that has reached the point it attacks, while the point is still
+// worth holding, walks on to a fresh spot around it rather than stand there.
+TEST_F(SquadTest, ASquadArrivedOnItsPointGetsItsNextAttackOrder) {
+    MakeManagers();
+    Ground();
+    CapturePoint* hill = AddCapturePoint("Hill", {0, 0, 12}, 1, 6.0f);
+    hill->canBeCaptured = false;  // stays the enemy's: always worth going to
+    StartMatch();
+    std::shared_ptr<Squad> squad = Team({0, 0, 0});
+    RunUntil(Time::time + 1.1f);
+    ASSERT_EQ(squad->targetSpawnPoint.Get(), hill);
+    AiActorController* leader = squad->leader.Get();
+    RunUntil(Time::time + 12.0f);
+    ASSERT_LT(math::Distance(leader->actor->Position(), hill->transform().Position()), 12.0f);
+    // From here on the leader stands at the end of each walk within a few
+    // seconds; every arrival brings a new order.
+    const size_t before = Events("order").size();
+    std::vector<Vec3> goals{leader->lastGotoPoint};
+    RunUntil(Time::time + 20.0f);
+    EXPECT_GE(Events("order").size(), before + 2);
+    EXPECT_NE(leader->lastGotoPoint, goals[0]);
+    EXPECT_TRUE(leader->HasDestination() || leader->AtPathEnd());
 }

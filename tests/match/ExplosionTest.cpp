@@ -35,6 +35,28 @@ TEST_F(ExplosionTest, BlastHurtsTheLivingPushesTheDeadAndReachesNearVehicles) {
     EXPECT_LT(car->health, 1000.0f);
     EXPECT_FLOAT_EQ(farCar->health, 1000.0f) << "7 m is beyond the 6 m damage range";
 
+    // The log names the blast as the part hit and the weapon that killed,
+    // and nobody as the killer of a blast without a thrower.
+    const auto hits = Events("hit");
+    ASSERT_EQ(hits.size(), 2u) << "near and mid; far takes no health damage";
+    for (const auto& h : hits) EXPECT_EQ(h["part"], "explosion");
+    const auto deaths = Events("death");
+    ASSERT_EQ(deaths.size(), 2u);
+    for (const auto& d : deaths) {
+        EXPECT_EQ(d["weapon"], "explosion");
+        EXPECT_EQ(d["killer"], -1);
+    }
+    // A thrower's blast names the thrower; one that kills its own side shows as
+    // a death whose killer is on the victim's team.
+    Actor* thrower = AddSoldier(1, {40, 0, 0});
+    Actor* mate = AddSoldier(1, {40, 0, 3});
+    ActorManager::Explode({40, 1, 3}, blast, thrower->id);
+    ASSERT_TRUE(mate->dead);
+    const auto last = Events("death").back();
+    EXPECT_EQ(last["actor"], mate->id);
+    EXPECT_EQ(last["killer"], thrower->id);
+    EXPECT_EQ(last["weapon"], "explosion");
+
     // Nothing in range: nothing hit.
     EXPECT_FALSE(ActorManager::Explode({500, 0, 500}, blast));
 }

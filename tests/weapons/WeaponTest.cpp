@@ -179,8 +179,8 @@ TEST_F(WeaponTest, LoadoutFillsSlotsAndMarksPacks) {
     Actor* a = AddSoldier(0, {0, 0, 0}, false);
     ScriptedBrain* brain = BrainOf(a);
     brain->loadout.secondary = Entry("Pistol", "Pistol");
-    brain->loadout.gear2 = Entry("AMMO BAG", "Bag");
-    brain->loadout.gear3 = Entry("MEDIPACK", "Kit");
+    brain->loadout.gear2 = Entry(WeaponEntry::AMMO_BAG_NAME, "Bag");
+    brain->loadout.gear3 = Entry(WeaponEntry::MEDIPACK_NAME, "Kit");
     a->SpawnAt({0, 0, 0});
     EXPECT_FALSE(a->HasWeaponInSlot(0));
     EXPECT_EQ(a->activeWeaponSlot, 1) << "no primary: the first filled slot is drawn";
