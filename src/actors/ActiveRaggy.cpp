@@ -158,6 +158,8 @@ void ActiveRaggy::Ragdoll(const Vec3& velocity) {
             rb->SetAngularVelocity(Vec3(0.0f));
         }
     state = State::Ragdoll;
+    restingSince_ = awakeSince_ = Time::time;
+    wasFrozen_ = false;
     // The drives follow the animated pose, so it must keep playing unseen.
     if (Animator* a = animator.Get()) a->cullingMode = Animator::CullingMode::AlwaysAnimate;
 }
@@ -195,6 +197,7 @@ Routine ActiveRaggy::PlaceAfterStep() {
 
 void ActiveRaggy::StopRagdoll() {
     StopAllRoutines();
+    freezeWhenSettled = false;
     if (autoDisableColliders)
         for (const Ref<Collider>& c : animatedColliders)
             if (Collider* collider = c.Get()) collider->SetEnabled(true);
@@ -207,10 +210,47 @@ void ActiveRaggy::StopRagdoll() {
 }
 
 void ActiveRaggy::LateUpdate() {
-    if (state == State::Ragdoll)
+    if (state == State::Ragdoll) {
         DriveJoints();
-    else if (state == State::Interpolate)
+        if (freezeWhenSettled) SettleCorpse();
+    } else if (state == State::Interpolate) {
         Blend();
+    }
+}
+
+bool ActiveRaggy::Frozen() const {
+    if (state != State::Ragdoll || rigidbodies.empty()) return false;
+    for (const Ref<Rigidbody>& r : rigidbodies)
+        if (Rigidbody* rb = r.Get(); rb && !rb->IsSleeping()) return false;
+    return true;
+}
+
+// All parts sleep together: a ragdoll is one island, and Bullet wakes a whole
+// island when any of its bodies is awake.
+void ActiveRaggy::SettleCorpse() {
+    const float now = Time::time;
+    const bool frozen = Frozen();
+    if (frozen) {
+        wasFrozen_ = true;
+        return;
+    }
+    if (wasFrozen_) {  // woken by a hit or a push: it may move again for a while
+        wasFrozen_ = false;
+        restingSince_ = awakeSince_ = now;
+    }
+    bool resting = true;
+    for (const Ref<Rigidbody>& r : rigidbodies)
+        if (Rigidbody* rb = r.Get();
+            rb && (math::SqrLength(rb->velocity()) > SETTLE_SPEED * SETTLE_SPEED ||
+                   math::SqrLength(rb->angularVelocity()) > SETTLE_ANGULAR_SPEED * SETTLE_ANGULAR_SPEED)) {
+            resting = false;
+            break;
+        }
+    if (!resting) restingSince_ = now;
+    if (now - restingSince_ < SETTLE_TIME && now - awakeSince_ < MAX_AWAKE_TIME) return;
+    for (const Ref<Rigidbody>& r : rigidbodies)
+        if (Rigidbody* rb = r.Get()) rb->Sleep();
+    wasFrozen_ = true;
 }
 
 void ActiveRaggy::DriveJoints() {

@@ -49,12 +49,23 @@ public:
     static constexpr float HALFPOINT = 0.70710677f;         // cos 45°, the upright limit
     static constexpr float INITIAL_DRIVE_SPRING = 1000.0f;
     static constexpr float INITIAL_DRIVE_DAMPING = 3.0f;
+    // A corpse at rest stops costing physics steps: once every part has been
+    // slower than these for SETTLE_TIME its parts sleep (frozen where they lie)
+    // until a hit, a push or a drive change wakes them. A body that keeps
+    // moving (sliding, twitching) freezes after MAX_AWAKE_TIME of it anyway.
+    // The angular limit lets a limb's solver jitter about its own axis (about
+    // 1 rad/s that moves nothing) count as rest.
+    static constexpr float SETTLE_SPEED = 0.25f;         // m/s
+    static constexpr float SETTLE_ANGULAR_SPEED = 1.5f;  // rad/s
+    static constexpr float SETTLE_TIME = 0.5f;           // s
+    static constexpr float MAX_AWAKE_TIME = 8.0f;        // s
 
     // Authored.
     Ref<Object> animatedObject;
     Ref<Object> ragdollObject;
     float interpolateDuration = 0.5f;  // s
     bool autoDisableColliders = true;  // the animated skeleton's colliders are off while ragdolled
+    bool freezeWhenSettled = false;    // a corpse's ragdoll: sleeps at rest (cleared by StopRagdoll)
     Configuration configuration;
 
     // Set up when created.
@@ -79,6 +90,8 @@ public:
     void StopRagdoll();
     void InstantAnimate() { StopRagdoll(); }
     bool IsRagdoll() const { return state == State::Ragdoll; }
+    // Every part of the ragdoll asleep (a frozen corpse).
+    bool Frozen() const;
 
     // ---- where the body is ----
     Vec3 Velocity() const;  // the main rigid body's
@@ -119,6 +132,7 @@ protected:
 private:
     void SetUp();
     void DriveJoints();
+    void SettleCorpse();
     void Blend();
     void SetKinematic(bool kinematic);
     Routine PlaceAfterStep();
@@ -130,6 +144,9 @@ private:
         Ref<Object> ragdollParent;
     };
     std::vector<JointLink> links_;
+    float restingSince_ = 0;  // s, game time the corpse's parts last moved
+    float awakeSince_ = 0;    // s, game time the corpse last woke
+    bool wasFrozen_ = false;
     int authoredCulling_ = -1;  // the animator's own culling mode, restored after a ragdoll
     bool setUp_ = false;
 };

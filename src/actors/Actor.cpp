@@ -280,6 +280,7 @@ void Actor::Die(const Vec3& impactForce) {
     if (ActiveRaggy* r = ragdoll.Get()) {
         r->SetDrive(RAGDOLL_DEAD_DRIVE_SPRING, RAGDOLL_DEAD_DRIVE_DAMPING);
         r->Ragdoll(velocity);
+        r->freezeWhenSettled = true;
     }
     ApplyRigidbodyForce(impactForce * 0.1f);
     dead = true;

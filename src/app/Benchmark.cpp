@@ -2,10 +2,12 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -21,10 +23,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Game seconds run before measuring: the first spawn wave comes at 21 s and
 // builds the navigation mesh; the battle is under way some seconds later.
 constexpr double kWarmUp = 30.0;
+constexpr double kMinute = 60.0;  // s of game time per row of the per-minute figures
+// The benchmark's battles are repeatable unless --seed asks for another one.
+constexpr uint64_t kDefaultSeed = 3;
 
 double CpuSeconds() {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);  // every thread of the process
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -34,11 +39,29 @@ double PeakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// Resident memory now (the peak only ever grows, so it cannot show a leak flattening).
+double RssMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0.0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 struct Scenario {
     std::string level;
     int team0Bots, team1Bots;
     double seconds;
 };
+
+// Figures of one simulated minute.
+struct Minute {
+    double cpu = 0, wall = 0;  // s
+    double rssMb = 0;          // at its end
+};
+
+double PerBot(double cpuSeconds, int bots, double simSeconds) {
+    return bots > 0 && simSeconds > 0 ? cpuSeconds * 1000.0 / (bots * simSeconds) : 0.0;
+}
 
 bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json& out,
                  std::map<std::string, std::pair<double, long>>& steps, std::string& error) {
@@ -47,6 +70,7 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
     o.level = s.level;
     o.team0Bots = s.team0Bots;
     o.team1Bots = s.team1Bots;
+    if (!o.seed) o.seed = kDefaultSeed;
     Game game(o);
     if (!game.Boot(error)) return false;
     int level = game.LevelIndex(s.level, error);
@@ -67,18 +91,30 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(s.seconds / kFrame) + 1);
+    std::vector<Minute> minutes;
     const double cpuStart = CpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
+    double minuteCpu = cpuStart;
+    auto minuteWall = wallStart;
     const double start = Time::timeD;
     while (Time::timeD - start < s.seconds - 1e-9) {
         auto t0 = std::chrono::steady_clock::now();
         Input::BeginFrame();
         engine.Step(kFrame);
-        frameMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        auto t1 = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (!engine.ContentError().empty()) {
             error = engine.ContentError();
             return false;
+        }
+        const double elapsed = Time::timeD - start;
+        if (elapsed >= kMinute * static_cast<double>(minutes.size() + 1) - 1e-6 ||
+            elapsed >= s.seconds - 1e-9) {
+            const double cpu = CpuSeconds();
+            minutes.push_back(
+                {cpu - minuteCpu, std::chrono::duration<double>(t1 - minuteWall).count(), RssMb()});
+            minuteCpu = cpu;
+            minuteWall = t1;
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -94,11 +130,24 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
     nlohmann::ordered_json r;
     r["level"] = s.level;
     r["bots"] = bots;
+    r["seed"] = *o.seed;
     r["sim_seconds"] = s.seconds;
     r["sim_per_wall"] = wall > 0 ? s.seconds / wall : 0.0;
+    r["sim_per_cpu"] = cpu > 0 ? s.seconds / cpu : 0.0;
     r["frame_ms_mean"] = mean;
     r["frame_ms_p99"] = p99;
-    r["cpu_ms_per_bot_sim_s"] = bots > 0 ? cpu * 1000.0 / (bots * s.seconds) : 0.0;
+    r["cpu_ms_per_bot_sim_s"] = PerBot(cpu, bots, s.seconds);
+    // The first and the last simulated minute: a battle that slows down as it goes shows here.
+    if (!minutes.empty()) {
+        const double lastLength = s.seconds - kMinute * static_cast<double>(minutes.size() - 1);
+        r["first_minute_cpu_ms_per_bot_sim_s"] =
+            PerBot(minutes.front().cpu, bots, std::min(kMinute, s.seconds));
+        r["last_minute_cpu_ms_per_bot_sim_s"] = PerBot(minutes.back().cpu, bots, lastLength);
+    }
+    nlohmann::ordered_json perMinute = nlohmann::ordered_json::array();
+    for (const Minute& m : minutes)
+        perMinute.push_back({{"cpu_s", m.cpu}, {"wall_s", m.wall}, {"rss_mb", m.rssMb}});
+    r["minutes"] = perMinute;
     r["peak_rss_mb"] = PeakRssMb();
     nlohmann::ordered_json own = nlohmann::ordered_json::object();
     for (const FrameProfile::Step& step : engine.profile.Steps())
@@ -118,21 +167,23 @@ bool RunScenario(const Options& base, const Scenario& s, nlohmann::ordered_json&
 int RunBenchmark(const Options& options) {
     Log::SetMinimumLevel(Log::Level::Warning);
     std::vector<Scenario> scenarios;
-    std::string level = options.level.empty() ? "valley" : options.level;
-    {
-        // Fall back to the test ground on a build without the battle levels.
-        Options probe = options;
-        Game game(probe);
-        std::string error;
-        if (game.Boot(error) && options.level.empty() && game.LevelIndex(level, error) < 0)
-            level = "proving_ground";
-    }
-    if (options.benchBots) {
-        int n = *options.benchBots;
+    if (options.benchBots || !options.level.empty()) {
+        // One scenario as asked; a build without the battle levels falls back to the test ground.
+        std::string level = options.level.empty() ? "valley" : options.level;
+        {
+            Options probe = options;
+            Game game(probe);
+            std::string error;
+            if (game.Boot(error) && options.level.empty() && game.LevelIndex(level, error) < 0)
+                level = "proving_ground";
+        }
+        const int n = options.benchBots.value_or(60);
         scenarios.push_back({level, n - n / 2, n / 2, options.seconds.value_or(300.0)});
     } else {
-        scenarios.push_back({level, 30, 30, options.seconds.value_or(300.0)});
-        scenarios.push_back({level, 500, 500, options.seconds.value_or(60.0)});
+        // Long enough that bodies die, fall and pile up.
+        scenarios.push_back({"valley", 30, 30, options.seconds.value_or(300.0)});
+        scenarios.push_back({"town", 30, 30, options.seconds.value_or(300.0)});
+        scenarios.push_back({"valley", 500, 500, options.seconds.value_or(600.0)});
     }
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     std::map<std::string, std::pair<double, long>> steps;
@@ -144,6 +195,7 @@ int RunBenchmark(const Options& options) {
         }
     }
     nlohmann::ordered_json line;
+    line["cores"] = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     line["scenarios"] = results;
     nlohmann::ordered_json stepMeans = nlohmann::ordered_json::object();
     for (auto& [name, value] : steps)

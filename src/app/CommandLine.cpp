@@ -30,7 +30,9 @@ const char* UsageText() {
   --seed S                  seed of the game's random numbers (whole number)
   --events FILE             write the match's event log (JSON lines) to FILE
   --speed N|max             run N times real time (headless default: max)
-  --benchmark [--bots N]    run the fixed benchmark scenario and print its figures as JSON
+  --benchmark               run the benchmark battles (30+30 valley and town, 500+500 valley)
+                            and print their figures as JSON; with --level NAME and/or
+                            --bots N one battle of N bots (default 60) on NAME instead
   --screenshot FILE         render --frames N frames (default 60) and save a PNG
   --input FILE              drive the player from a script of timed input events
   --replay FILE             play again the headless match that wrote this event log,

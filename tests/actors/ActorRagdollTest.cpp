@@ -176,3 +176,66 @@ TEST_F(ActorRagdollTest, TheDeadFloatButDoNotSwim) {
     EXPECT_GT(a->Position().y, 0.6f) << "buoyancy lifts the body off the bottom";
     EXPECT_LT(std::fabs(a->Position().x), 1.0f) << "but it does not swim";
 }
+
+// A corpse at rest stops costing physics steps: its parts sleep where they lie
+// (the step writes none of them back), until a hit or a body falling on it
+// wakes them; then it settles and freezes again.
+TEST_F(ActorRagdollTest, ACorpseAtRestFreezesAndWakesWhenHitOrPushed) {
+    Actor* a = AddBody(0, {0, 0, 0});
+    Frames(5);
+    a->Damage(200, 0, true, a->CenterPosition(), math::FORWARD, {0, 0, 300});
+    ActiveRaggy* r = a->ragdoll.Get();
+    ASSERT_TRUE(r && r->IsRagdoll());
+    EXPECT_FALSE(r->Frozen()) << "a falling body is simulated";
+    const float died = Time::time;
+    while (!r->Frozen() && Time::time < died + ActiveRaggy::MAX_AWAKE_TIME + 1.0f) Frames(1);
+    ASSERT_TRUE(r->Frozen());
+    EXPECT_LT(Time::time - died, 4.0f) << "a body lying on flat ground settles in a few seconds";
+    for (const Ref<Rigidbody>& rb : r->rigidbodies) EXPECT_TRUE(rb->IsSleeping());
+
+    Transform* hips = r->HumanBoneTransform(HumanBone::Hips);
+    ASSERT_TRUE(hips);
+    const Vec3 lying = hips->Position();
+    const uint32_t seen = hips->ChangeCount();
+    Frames(60);
+    EXPECT_EQ(hips->ChangeCount(), seen) << "a frozen corpse is not stepped";
+    EXPECT_TRUE(r->Frozen());
+
+    // A shot wakes it: the bullet's impulse on the part it struck moves it.
+    ASSERT_TRUE(r->MainRigidbody());
+    r->MainRigidbody()->AddForceAtPosition({0, 0, 60}, lying, ForceMode::Impulse);
+    Frames(3);
+    EXPECT_FALSE(r->Frozen());
+    EXPECT_GT(math::Distance(hips->Position(), lying), 0.01f);
+    RunUntil(Time::time + ActiveRaggy::MAX_AWAKE_TIME + 0.5f);
+    EXPECT_TRUE(r->Frozen()) << "and it settles again";
+
+    // A box dropped on it wakes it too.
+    const Vec3 before = hips->Position();
+    Object& box = scene().CreateObject("Crate");
+    box.transform().SetPosition(before + Vec3(0, 1.5f, 0));
+    box.AddComponent<BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
+    box.AddComponent<Rigidbody>()->mass = 40;
+    bool woke = false;
+    for (int i = 0; i < 60 && !woke; ++i) {
+        Frames(1);
+        woke = !r->Frozen();
+    }
+    EXPECT_TRUE(woke) << "a body landing on the corpse wakes it";
+}
+
+// Only corpses freeze: a knocked-over living soldier stays simulated until he
+// gets up, however still he lies.
+TEST_F(ActorRagdollTest, AFallenLivingSoldierNeverFreezes) {
+    Actor* a = AddBody(0, {0, 0, 0});
+    Frames(5);
+    a->FallOver();
+    const float fell = Time::time;
+    bool frozen = false;
+    while (a->fallenOver && a->ragdoll->IsRagdoll() && Time::time < fell + 10.0f) {
+        Frames(1);
+        frozen = frozen || a->ragdoll->Frozen();
+    }
+    EXPECT_FALSE(frozen);
+    EXPECT_FALSE(a->ragdoll->IsRagdoll()) << "he got up";
+}

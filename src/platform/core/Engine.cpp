@@ -108,6 +108,20 @@ void Engine::Step(float frameSeconds) {
     }
 }
 
+StepTimer::StepTimer(const std::string& name) {
+    if (!Engine::Exists() || !Engine::Current().profile.enabled) return;
+    profile_ = &Engine::Current().profile;
+    step_ = profile_->StepIndex(name);
+    start_ = std::chrono::steady_clock::now();
+}
+
+StepTimer::~StepTimer() {
+    if (profile_)
+        profile_->Add(
+            step_,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+}
+
 void Engine::ReportContentError(const std::string& message) {
     if (contentError_.empty()) contentError_ = message;
 }

@@ -64,6 +64,22 @@ private:
     int stepIds_[9];
 };
 
+// Times a named part of a frame step into the current engine's profile
+// ("physics.bullet", "navigation.crowd"), so the benchmark shows which part of
+// a step a change made dearer. Does nothing without an engine.
+class StepTimer {
+public:
+    explicit StepTimer(const std::string& name);
+    ~StepTimer();
+    StepTimer(const StepTimer&) = delete;
+    StepTimer& operator=(const StepTimer&) = delete;
+
+private:
+    FrameProfile* profile_ = nullptr;
+    int step_ = -1;
+    std::chrono::steady_clock::time_point start_;
+};
+
 // Shorthands for game code: the active scene's operations.
 Object& Instantiate(const Object& prototype, const Vec3& position, const Quat& rotation,
                     Object* parent = nullptr);

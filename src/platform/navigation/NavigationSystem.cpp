@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -427,6 +428,7 @@ void NavigationSystem::AfterCrowd(NavAgent& agent, float dt) {
 
 void NavigationSystem::Update() {
     if (agents_.empty()) return;
+    StepTimer timer("navigation");
     const float dt = Time::deltaTime;
     std::vector<NavAgent*> agents = agents_;
     for (NavAgent* agent : agents) {
@@ -454,7 +456,10 @@ void NavigationSystem::Update() {
         if (agent->requested_) PlanPath(*agent);
     }
     if (!crowd_ || dt <= 0.0f) return;
-    crowd_->update(dt, nullptr);
+    {
+        StepTimer timer("navigation.crowd");
+        crowd_->update(dt, nullptr);
+    }
     for (NavAgent* agent : agents)
         if (agent->slot_.index >= 0 && agent->IsActiveAndEnabled()) AfterCrowd(*agent, dt);
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/LayerMatrix.h"
@@ -68,7 +69,12 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     queryDispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    queryBroadphase_ = std::make_unique<btDbvtBroadphase>();
+    // The query world never looks for pairs, so a moved collider only updates
+    // its leaf: without deferring, each move would search the whole tree for
+    // pairs the filter then drops (a hit box of every soldier, every step).
+    auto queryBroadphase = std::make_unique<btDbvtBroadphase>();
+    queryBroadphase->m_deferedcollide = true;
+    queryBroadphase_ = std::move(queryBroadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
@@ -256,18 +262,31 @@ void PhysicsWorld::FixedStep() {
     const float dt = Time::fixedDeltaTime;
     if (dt <= 0.0f) return;
     // 1. Sync: the scene's changes, then this step's joint drives and body moves.
-    Sync(true);
-    dynamics_->setGravity(ToBt(LayerMatrix::Gravity()));
-    PrepareJoints();
-    for (auto& b : bodies_) ApplyMoves(*b, dt);
+    {
+        StepTimer timer("physics.sync");
+        Sync(true);
+        dynamics_->setGravity(ToBt(LayerMatrix::Gravity()));
+        PrepareJoints();
+        for (auto& b : bodies_) ApplyMoves(*b, dt);
+    }
     // 2. Wheels.
-    StepWheels(dt);
-    RecordPreStepVelocities();
+    {
+        StepTimer timer("physics.wheels");
+        StepWheels(dt);
+        RecordPreStepVelocities();
+    }
     // 3. Step.
-    dynamics_->stepSimulation(dt, 0, dt);
+    {
+        StepTimer timer("physics.bullet");
+        dynamics_->stepSimulation(dt, 0, dt);
+    }
     // 4. Write back.
-    WriteBack();
+    {
+        StepTimer timer("physics.write");
+        WriteBack();
+    }
     // 5. Notify.
+    StepTimer timer("physics.notify");
     Notify();
     NotifyTriggers();
 }
