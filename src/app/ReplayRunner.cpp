@@ -22,6 +22,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Ui.h"
 #include "player/ObserverCamera.h"
+#include "ui/StatisticsScreen.h"
 
 namespace {
 constexpr float STEP = 1.0f / 60.0f;  // s of game time per step, as headless
@@ -90,6 +91,7 @@ void Control(Viewer& v, Object* camera, float dt) {
     if (Input::GetKeyDown(Key::LeftBracket) || Input::GetKeyDown(Key::Minus))
         v.speedIndex = std::max(v.speedIndex - 1, 0);
     if (Input::GetKeyDown(Key::Tab)) v.followed = NextLiving(v.followed);
+    if (Input::GetKeyDown(Key::F9)) StatisticsScreen::Toggle();
     if (!camera) return;
     ObserverCamera* free = camera->GetComponent<ObserverCamera>();
     if (Input::GetKeyDown(Key::F) && v.followed != 0) {
@@ -118,7 +120,7 @@ std::string Clock(double seconds) {
 }
 
 void DrawStatus(const Viewer& v, const ReplayLog& log, double elapsed) {
-    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    const float w = static_cast<float>(Screen::Width());
     char speed[16];
     std::snprintf(speed, sizeof speed, "x%g", SPEEDS[v.speedIndex]);
     std::string line = std::string("回放 ") + speed + "   " + Clock(elapsed) + " / " + Clock(log.Seconds()) +
@@ -127,15 +129,17 @@ void DrawStatus(const Viewer& v, const ReplayLog& log, double elapsed) {
     if (v.state == Viewer::State::Paused) line += "   暂停";
     if (v.state == Viewer::State::Over) line += "   回放结束";
     if (Actor* a = FindActor(v.followed)) line += "   跟随士兵 " + std::to_string(a->id);
-    const Rect bar(w * 0.5f - 360, h - 44, 720, 36);
+    const Rect bar(w * 0.5f - 380, 40, 760, 34);
     Overlay::FillRect(bar, Rgba{0, 0, 0, 0.55f});
-    Overlay::Text(Vec2(w * 0.5f, h - 26), line, Rgba{1, 1, 1, 1}, 18, TextAnchor::MiddleCenter);
-    Overlay::Text(Vec2(w * 0.5f, 14), "空格 暂停   [ ] 速度   Tab 跟随士兵   F 自由视角   W/A/S/D 飞行",
+    Overlay::Text(Vec2(w * 0.5f, 57), line, Rgba{1, 1, 1, 1}, 18, TextAnchor::MiddleCenter);
+    Overlay::Text(Vec2(w * 0.5f, 14),
+                  "空格 暂停   [ ] 速度   Tab 跟随士兵   F 自由视角   W/A/S/D 飞行   F9 战斗统计",
                   Rgba{1, 1, 1, 0.8f}, 18, TextAnchor::LowerCenter);
     if (log.status() == ReplayLog::Status::Mismatch) {
-        const Rect box(40, h - 110, w - 80, 58);
+        const Rect box(40, 84, w - 80, 40);
         Overlay::FillRect(box, Rgba{0.45f, 0.05f, 0.05f, 0.85f});
-        Overlay::Text(Vec2(52, h - 60), "回放与记录不符: " + log.MismatchText(), Rgba{1, 0.9f, 0.9f, 1}, 18);
+        Overlay::Text(Vec2(52, 104), "回放与记录不符: " + log.MismatchText(), Rgba{1, 0.9f, 0.9f, 1}, 18,
+                      TextAnchor::MiddleLeft);
     }
 }
 
@@ -215,7 +219,10 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
             std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
             return 2;
         }
-        if (steps == 0) Overlay::Clear();  // no step cleared last frame's requests
+        if (steps == 0) {
+            Overlay::Clear();  // no step cleared last frame's requests, nor drew this frame's
+            StatisticsScreen::DrawIfOpen();
+        }
         // 3. overlay, 4. render, 5. present
         DrawStatus(v, log, Time::timeD - start);
         window.BeginOverlayFrame();
@@ -257,8 +264,12 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
             std::fprintf(stderr, "frontline: %s\n", error.c_str());
             return 2;
         }
-        observerHook =
-            engine.scenes.sceneLoaded.Subscribe([](Scene& s, LoadSceneMode) { PlaceObserver(s); }, 50);
+        observerHook = engine.scenes.sceneLoaded.Subscribe(
+            [](Scene& s, LoadSceneMode) {
+                PlaceObserver(s);
+                StatisticsScreen::PlaceIn(s);
+            },
+            50);
     }
     std::string error;
     // The match starts inside the load, so its first lines are checked with the rest.

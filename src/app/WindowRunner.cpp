@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "player/FpsActorController.h"
 #include "player/ObserverCamera.h"
+#include "ui/StatisticsScreen.h"
 
 // A free camera at the scenery camera's pose on every level: the window's
 // view of the battle, standing in for the scenery camera.
@@ -106,8 +107,12 @@ int RunWindowed(Game& game, int levelIndex) {
         QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
                                                                       : QualitySettings::DEFAULT_LEVEL);
 
-    const int observerHook =
-        engine.scenes.sceneLoaded.Subscribe([](Scene& s, LoadSceneMode) { PlaceObserver(s); }, 50);
+    const int observerHook = engine.scenes.sceneLoaded.Subscribe(
+        [](Scene& s, LoadSceneMode) {
+            PlaceObserver(s);
+            StatisticsScreen::PlaceIn(s);
+        },
+        50);
     struct Unsubscribe {
         Engine& e;
         int id;

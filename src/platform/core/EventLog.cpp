@@ -11,6 +11,8 @@ FILE* file = nullptr;
 double origin = 0;
 bool capturing = false;
 std::vector<std::string> captured;
+std::vector<std::pair<int, std::function<void(const std::string&)>>> listeners;
+int nextListener = 1;
 
 double Round(double v, double step) {
     return std::round(v / step) * step;
@@ -24,7 +26,7 @@ nlohmann::json Number(double v, double step) {
 }
 
 void Emit(const char* kind, const EventLog::Field* begin, const EventLog::Field* end) {
-    if (!file && !capturing) return;
+    if (!file && !capturing && listeners.empty()) return;
     nlohmann::ordered_json line;
     line["t"] = Number(Time::timeD - origin, 0.001);
     line["ev"] = kind;
@@ -46,6 +48,7 @@ void Emit(const char* kind, const EventLog::Field* begin, const EventLog::Field*
         std::fwrite(text.data(), 1, text.size(), file);
         std::fputc('\n', file);
     }
+    for (const auto& [id, listener] : listeners) listener(text);
     if (capturing) captured.push_back(std::move(text));
 }
 }  // namespace
@@ -91,4 +94,13 @@ const std::vector<std::string>& EventLog::Captured() {
 
 void EventLog::Flush() {
     if (file) std::fflush(file);
+}
+
+int EventLog::Subscribe(std::function<void(const std::string& line)> listener) {
+    listeners.emplace_back(nextListener, std::move(listener));
+    return nextListener++;
+}
+
+void EventLog::Unsubscribe(int id) {
+    std::erase_if(listeners, [id](const auto& l) { return l.first == id; });
 }
