@@ -400,6 +400,103 @@ void BoatCabin() {
     m.Register("vehicle_boat_cabin");
 }
 
+// ---- the helicopter -------------------------------------------------------------
+
+// A utility helicopter: a rounded cabin with a glazed nose, open side doors for
+// the door gunners, the engine deck and rotor mast on top, a tapering tail boom
+// with its fin and stabiliser, and two landing skids. The skids' underside is
+// at y −0.08 (a little below the origin), the rotor hub at (0, 3.45, 0).
+void HelicopterBody() {
+    Model m;
+    // Cross-sections of the cabin, a ring of eight points round its middle.
+    auto ring = [](float w, float bottom, float top) {
+        const float h = top - bottom;
+        // Wound as the boat's hull: down the left side, across the bottom, up the right.
+        return std::vector<Vec2>{{-w * 0.6f, top},        {-w, bottom + h * 0.72f}, {-w, bottom + h * 0.3f},
+                                 {-w * 0.65f, bottom},    {w * 0.65f, bottom},      {w, bottom + h * 0.3f},
+                                 {w, bottom + h * 0.72f}, {w * 0.6f, top}};
+    };
+    m.Loft({{-2.7f, ring(0.62f, 1.35f, 2.45f)},
+            {-1.8f, ring(1.0f, 0.92f, 2.6f)},
+            {1.0f, ring(1.02f, 0.9f, 2.5f)},
+            {2.1f, ring(0.85f, 0.98f, 2.15f)},
+            {2.75f, ring(0.5f, 1.15f, 1.8f)},
+            {3.0f, ring(0.2f, 1.3f, 1.55f)}},
+           kOlive);
+    // Tail boom, tapering to the fin.
+    m.Loft({{-2.75f, ring(0.42f, 1.75f, 2.4f)}, {-8.4f, ring(0.16f, 2.05f, 2.35f)}}, kOliveDark);
+    // Glazing: windscreen panes and the chin windows.
+    for (float x : {-0.42f, 0.42f}) {
+        m.Box({x, 1.9f, 2.35f}, {0.74f, 0.62f, 0.04f}, kGlass, {-38, x < 0 ? 12.0f : -12.0f, 0})
+            .Box({x * 1.3f, 1.2f, 2.45f}, {0.45f, 0.3f, 0.04f}, kGlass, {35, 0, 0});
+    }
+    for (float x : {-1.0f, 1.0f}) {
+        m.Box({x * 1.02f, 1.85f, 1.55f}, {0.03f, 0.6f, 0.9f}, kGlass)           // cockpit door window
+            .Box({x * 1.03f, 1.62f, -0.45f}, {0.03f, 1.25f, 1.9f}, kDarkMetal)  // open cabin door
+            .Box({x * 1.04f, 2.3f, -0.45f}, {0.04f, 0.06f, 2.2f}, kMetal)       // door rail
+            .Box({x * 1.05f, 1.7f, -1.75f}, {0.04f, 0.8f, 0.5f}, kOliveDark)    // slid-back door
+            .Box({x * 1.04f, 1.25f, 0.9f}, {0.03f, 0.04f, 3.2f}, kOliveDark);   // step plate
+        // Skids: tube, turned-up toe, two cross tubes down from the floor.
+        m.Tube({x * 1.15f, -0.02f, 0.0f}, 4.4f, 0.12f, kDarkMetal)
+            .Cylinder({x * 1.15f, 0.13f, 2.35f}, 0.45f, 0.12f, kDarkMetal, {-50, 0, 0}, 10);
+        for (float z : {-1.2f, 1.1f})
+            m.Cylinder({x * 0.96f, 0.45f, z}, 1.0f, 0.1f, kDarkMetal, {0, 0, x < 0 ? -22.0f : 22.0f}, 8);
+        m.Box({x * 0.45f, 2.05f, -8.05f}, {0.9f, 0.05f, 0.45f}, kOlive);  // stabiliser half
+    }
+    // Engine deck, exhausts, mast.
+    m.Box({0, 2.75f, -0.7f}, {1.15f, 0.42f, 2.5f}, kOliveDark)
+        .Box({0, 2.98f, -0.7f}, {0.9f, 0.06f, 2.2f}, kOlive)
+        .Box({0, 2.7f, 0.75f}, {0.8f, 0.3f, 0.5f}, kOliveDark, {20, 0, 0});
+    for (float x : {-0.35f, 0.35f}) m.Tube({x, 2.8f, -2.15f}, 0.5f, 0.22f, kDarkMetal);
+    m.Cylinder({0, 3.2f, 0}, 0.5f, 0.22f, kDarkMetal, {0, 0, 0}, 10)
+        .Cylinder({0, 3.02f, 0}, 0.12f, 0.5f, kMetal, {0, 0, 0}, 12);
+    // Fin with the tail rotor's gearbox; a tail skid.
+    m.Box({0, 2.75f, -8.25f}, {0.08f, 1.3f, 0.75f}, kOlive, {-18, 0, 0})
+        .Cylinder({0.1f, 2.95f, -8.35f}, 0.3f, 0.16f, kDarkMetal, {0, 0, 90}, 8)
+        .Box({0, 1.85f, -7.9f}, {0.05f, 0.4f, 0.05f}, kDarkMetal, {30, 0, 0});
+    // Cabin floor and benches seen through the doors, the pilots' seats.
+    m.Box({0, 0.98f, -0.4f}, {1.9f, 0.06f, 3.0f}, kDarkMetal)
+        .Box({0, 1.25f, -1.55f}, {1.6f, 0.12f, 0.5f}, kCanvas)
+        .Box({0, 1.55f, -1.82f}, {1.6f, 0.55f, 0.08f}, kCanvas);
+    for (float x : {-0.45f, 0.45f})
+        m.Box({x, 1.22f, 1.25f}, {0.5f, 0.1f, 0.5f}, kSeat)
+            .Box({x, 1.5f, 0.98f}, {0.5f, 0.55f, 0.08f}, kSeat);
+    m.Box({0, 1.5f, 1.95f}, {1.5f, 0.25f, 0.35f}, kDarkMetal);  // instrument panel
+    m.Box({0, 2.2f, -4.6f}, {0.02f, 0.3f, 0.6f}, kWhite)        // tail number plates
+        .Box({-0.32f, 2.12f, -4.6f}, {0.02f, 0.28f, 0.55f}, kWhite)
+        .Box({0.32f, 2.12f, -4.6f}, {0.02f, 0.28f, 0.55f}, kWhite);
+    m.Register("vehicle_heli_body");
+}
+
+// The main rotor in its local x–y plane (hub axis along local z): four blades
+// of 6.6 m, a hub and pitch links. The blurred rotor is a faint disc.
+void HelicopterRotor() {
+    Model m;
+    m.Cylinder({0, 0, 0.05f}, 0.3f, 0.5f, kMetal, {90, 0, 0}, 12);
+    for (int i = 0; i < 4; ++i) {
+        const float a = 90.0f * static_cast<float>(i) + 45.0f;
+        const Quat q = math::Euler(0, 0, a);
+        m.Data().Append(MeshLibrary::Box(Vec3(1.0f)),
+                        math::Compose(q * Vec3(0, 3.5f, 0.08f), q, Vec3(0.32f, 6.6f, 0.05f)), kDarkMetal);
+        m.Data().Append(MeshLibrary::Box(Vec3(1.0f)),
+                        math::Compose(q * Vec3(0, 6.55f, 0.08f), q, Vec3(0.33f, 0.5f, 0.06f)), kLamp);
+    }
+    m.Register("vehicle_heli_rotor");
+    m.Cylinder({0, 0, 0.08f}, 0.04f, 13.6f, kDarkMetal, {90, 0, 0}, 32)
+        .Cylinder({0, 0, 0.05f}, 0.3f, 0.5f, kMetal, {90, 0, 0}, 12);
+    m.Register("vehicle_heli_rotor_blur");
+}
+
+// The tail rotor: two blades in the local y–z plane, turning about local x.
+void HelicopterTailRotor() {
+    Model m;
+    m.Axle({0, 0, 0}, 0.12f, 0.2f, kMetal, 8)
+        .Box({0.05f, 0, 0}, {0.04f, 2.2f, 0.18f}, kDarkMetal)
+        .Box({0.05f, 1.0f, 0}, {0.05f, 0.2f, 0.19f}, kLamp)
+        .Box({0.05f, -1.0f, 0}, {0.05f, 0.2f, 0.19f}, kLamp);
+    m.Register("vehicle_heli_tail_rotor");
+}
+
 }  // namespace
 
 void VehicleModels::RegisterAll() {
@@ -419,4 +516,7 @@ void VehicleModels::RegisterAll() {
     TankShell();
     BoatHull();
     BoatCabin();
+    HelicopterBody();
+    HelicopterRotor();
+    HelicopterTailRotor();
 }

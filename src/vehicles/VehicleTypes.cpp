@@ -4,6 +4,7 @@
 #include "vehicles/AlternatingMountedWeapon.h"
 #include "vehicles/Boat.h"
 #include "vehicles/Car.h"
+#include "vehicles/Helicopter.h"
 #include "vehicles/CarHorn.h"
 #include "vehicles/MountedCameraWeapon.h"
 #include "vehicles/MountedTurret.h"
@@ -30,6 +31,7 @@ void RegisterVehicleTypes() {
     TypeRegistry::Register<Car>();
     TypeRegistry::Register<Tank>();
     TypeRegistry::Register<Boat>();
+    TypeRegistry::Register<Helicopter>();
     TypeRegistry::Register<MountedWeapon>();
     TypeRegistry::Register<MountedTurret>();
     TypeRegistry::Register<MountedCameraWeapon>();

@@ -68,8 +68,8 @@ void GrenadeProjectile::Explode() {
     transform().SetRotation(math::LookRotation(math::UP));
     RaycastHit ground;
     if (Physics::Raycast(position, math::DOWN, ground, 1.0f, Layers::MASK_LEVEL) && DecalManager::instance)
-        DecalManager::instance->AddDecal(ground.point, ground.normal, Random::Range(1.0f, 2.0f),
-                                         DecalManager::DecalType::Impact);
+        DecalManager::AddDecal(ground.point, ground.normal, Random::Range(1.0f, 2.0f),
+                               DecalManager::DecalType::Impact);
     exploded = true;
     SetEnabled(false);
     for (auto& r : renderers)

@@ -109,8 +109,8 @@ bool Projectile::Hit(const Ray& ray, const RaycastHit& first) {
 
 void Projectile::SpawnDecal(const RaycastHit& hit) {
     if (DecalManager::instance)
-        DecalManager::instance->AddDecal(hit.point, hit.normal, configuration.impactDecalSize,
-                                         DecalManager::DecalType::Impact);
+        DecalManager::AddDecal(hit.point, hit.normal, configuration.impactDecalSize,
+                               DecalManager::DecalType::Impact);
 }
 
 void Projectile::FlybyTest(const Vec3& before) {

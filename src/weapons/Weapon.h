@@ -84,6 +84,10 @@ public:
     Ref<AudioSource> audio;  // the shot sound, looping for automatic weapons
     int shotsFired = 0;      // since created, for tests and debug views
 
+    // The player's copy plays the weapon's animations (scope, shell-by-shell
+    // reloads, throws); a bot's copy has none and takes the timed shortcuts.
+    bool Animated() const { return userIsPlayer; }
+
     // Ammunition.
     bool HasLoadedAmmo() const { return ammo > 0 || configuration.ammo == BOTTOMLESS_MAGAZINE; }
     bool HasSpareAmmo() { return configuration.spareAmmo == UNLIMITED_SPARE_AMMO || GetSpareAmmo() > 0; }

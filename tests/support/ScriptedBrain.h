@@ -23,7 +23,8 @@ public:
     bool mayStandUp = true;
     float lean = 0;
     Vec3 swim{0, 0, 0};
-    Vec2 carInput{0, 0};  // x steering, y throttle, for the vehicle it drives
+    Vec2 carInput{0, 0};               // x steering, y throttle, for the vehicle it drives
+    Vec4 helicopterInput{0, 0, 0, 0};  // yaw, throttle, roll, pitch, for the helicopter it flies
     Ref<SpawnPoint> spawnPoint;
     Ref<Object>
         weaponParent;  // none: the animated right hand's grip if the body has one, else the brain's object
@@ -70,7 +71,7 @@ public:
     bool ProjectToGround() override { return projectToGround; }
     Vec3 SwimInput() override { return swim; }
     Vec2 CarInput() override { return carInput; }
-    Vec4 HelicopterInput() override { return Vec4(0.0f); }
+    Vec4 HelicopterInput() override { return helicopterInput; }
     float Lean() override { return lean; }
     bool Crouch() override { return crouch; }
     bool Aiming() override { return aim; }

@@ -11,14 +11,6 @@
 namespace {
 class ProjectileTest : public WeaponFixture {
 protected:
-    // A static box of `size` at `at` on `layer`.
-    Object& Box(const char* name, const Vec3& at, const Vec3& size, int layer = 0) {
-        Object& o = scene().CreateObject(name);
-        o.SetLayer(layer);
-        o.transform().SetPosition(at);
-        o.AddComponent<BoxCollider>()->SetSize(size);
-        return o;
-    }
     // A hit collider for `body` standing at `at`.
     Hitbox* HitboxFor(Actor* body, const Vec3& at, float multiplier = 1.0f) {
         Object& o = Box("Hitbox", at, {2, 4, 1}, Hitbox::LAYER);

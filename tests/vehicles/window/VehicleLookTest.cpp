@@ -22,6 +22,7 @@
 #include "platform/render/Window.h"
 #include "vehicles/Boat.h"
 #include "vehicles/Car.h"
+#include "vehicles/Helicopter.h"
 #include "vehicles/MountedWeapon.h"
 #include "vehicles/Seat.h"
 #include "vehicles/Tank.h"
@@ -227,4 +228,32 @@ TEST_F(VehicleLookTest, StandingDrivenBurningAndWrecked) {
     View(boat, 7.0f, 3.0f, -6.0f, -1.0f);
     Shot("boat_sinking", boat);
     EXPECT_LT(boat->transform().Position().y, 1.0f) << "a wreck no longer floats";
+}
+
+TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
+    auto* heli = dynamic_cast<Helicopter*>(FromSpawner("helicopter_1"));
+    ASSERT_TRUE(heli);
+    View(heli, 9.0f, 4.0f, -9.0f, 1.5f);
+    Shot("helicopter_standing", heli);
+    EXPECT_FALSE(heli->isAirborne);
+    // Lifting off with a door gunner aboard: the rotor spins up and blurs.
+    Actor* pilot = Board(heli, 0);
+    Actor* gunner = Board(heli, 1);
+    Brain(gunner)->facing = math::Normalized(Vec3(-1, -0.3f, 0.2f));
+    Frames(60 * 4);
+    EXPECT_TRUE(heli->blurredRotor->Enabled());
+    EXPECT_FALSE(heli->solidRotor->Enabled());
+    Brain(pilot)->helicopterInput = {0, 1, 0, 0};
+    Frames(60 * 3);
+    EXPECT_TRUE(heli->isAirborne);
+    EXPECT_GT(heli->transform().Position().y, 20.0f);
+    // Nose down into forward flight, the collective eased off.
+    Brain(pilot)->helicopterInput = {0.2f, 0.2f, 0, 0.6f};
+    Frames(40);
+    Brain(pilot)->helicopterInput = {0, 0.25f, 0, 0};
+    Frames(60);
+    View(heli, 10.0f, 2.0f, 12.0f, 1.5f);
+    Shot("helicopter_flying", heli);
+    View(heli, -14.0f, -4.0f, -6.0f, 1.5f);
+    Shot("helicopter_flying_below", heli);
 }

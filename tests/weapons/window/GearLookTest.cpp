@@ -1,0 +1,185 @@
+// The gear as a player sees it on `town`: bullet holes, scorch marks and blood
+// of both teams on a wall and the ground after a fight, and the views through
+// the scopes. Every picture is checked against the same view without what it
+// shows. FRONTLINE_GEAR_SHOTS=DIR keeps the pictures there for looking at.
+#include <cstdlib>
+#include <filesystem>
+
+#include "GameTest.h"
+#include "TempFolder.h"
+#include "environment/SceneryCamera.h"
+#include "match/ActorManager.h"
+#include "match/CapturePoint.h"
+#include "match/GameManager.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Overlay.h"
+#include "weapons/DecalManager.h"
+#include "weapons/Projectile.h"
+#include "weapons/ScopeView.h"
+
+namespace {
+
+class GearLookTest : public GameTest {
+protected:
+    void SetUp() override {
+        WindowSettings s;
+        s.width = 960;
+        s.height = 540;
+        s.hidden = true;
+        s.vsync = false;
+        s.scaleWithDpi = false;
+        std::string error;
+        window = Window::Open(s, error);
+        ASSERT_TRUE(window) << error;
+        QualitySettings::SetQualityLevel(2);
+        NavMesh::SetCacheFolder(cache_.path().string());
+        if (const char* dir = std::getenv("FRONTLINE_GEAR_SHOTS")) shots_ = dir;
+        LoadScene("town");
+        Frames(10);
+        if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
+        Object& eye = scene().CreateObject("LookCamera");
+        camera = eye.AddComponent<Camera>();
+        camera->mainCamera = true;
+        camera->depth = 100;
+        camera->farClipPlane = 1500.0f;
+    }
+    void TearDown() override {
+        window.reset();
+        NavMesh::SetCacheFolder("");
+    }
+
+    // Ground height under (x, z).
+    static float Ground(float x, float z) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 500, z}, math::DOWN, hit, 1000, Layers::MASK_LEVEL) ? hit.point.y : 0.0f;
+    }
+    // `overlay` asks for this frame's overlay shapes before the interface is built.
+    template <class Overlaid>
+    std::vector<uint8_t> Draw(Overlaid overlay) {
+        Overlay::Clear();
+        overlay();
+        window->BeginOverlayFrame();
+        window->RenderScene();
+        window->DrawOverlay();
+        std::vector<uint8_t> pixels = window->ReadScreen();
+        window->Present();
+        return pixels;
+    }
+    std::vector<uint8_t> Draw() {
+        return Draw([] {});
+    }
+    void Keep(const std::string& name, const std::vector<uint8_t>& pixels) {
+        if (shots_.empty()) return;
+        std::filesystem::create_directories(shots_);
+        std::string error;
+        EXPECT_TRUE(Screenshot::WritePng(shots_ + "/" + name + ".png", window->Width(), window->Height(),
+                                         pixels.data(), true, error))
+            << error;
+    }
+    // Pixels whose colour differs clearly between two pictures, as a fraction of the picture.
+    static float Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t changed = 0;
+        for (size_t i = 0; i + 3 < a.size() && i < b.size(); i += 4) {
+            const int d =
+                std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+            if (d > 30) ++changed;
+        }
+        return static_cast<float>(changed) / static_cast<float>(a.size() / 4);
+    }
+    // Mean brightness (0..255) of the picture.
+    static float Brightness(const std::vector<uint8_t>& p) {
+        double sum = 0;
+        for (size_t i = 0; i + 3 < p.size(); i += 4) sum += (p[i] + p[i + 1] + p[i + 2]) / 3.0;
+        return static_cast<float>(sum / static_cast<double>(p.size() / 4));
+    }
+    void Look(const Vec3& eye, const Vec3& target) {
+        camera->transform().SetPositionAndRotation(eye, math::LookRotation(target - eye));
+    }
+    // A bullet from `from` toward `to`.
+    void Shoot(const Vec3& from, const Vec3& to) {
+        Object& o = scene().CreateObject("Bullet");
+        o.transform().SetPositionAndRotation(from, math::LookRotation(to - from));
+        auto* p = o.AddComponent<Projectile>();
+        p->configuration.speed = 300;
+        p->configuration.impactDecalSize = 0.25f;
+    }
+
+    std::unique_ptr<Window> window;
+    Camera* camera = nullptr;
+    TempFolder cache_{"gear-look"};
+    std::string shots_;
+};
+
+TEST_F(GearLookTest, BulletHolesScorchAndBloodOnAWallAndTheGround) {
+    ASSERT_TRUE(DecalManager::instance);
+    ASSERT_TRUE(GameManager::instance && GameManager::instance->ingame);
+    // A plastered wall in the open, 3 m tall, where a fight went on.
+    const float x = 30, z = -40, y = Ground(x, z);
+    Object& wall = scene().CreateObject("Wall");
+    wall.transform().SetPosition({x, y + 1.5f, z});
+    wall.transform().SetLocalScale({8, 3, 0.4f});
+    wall.AddComponent<BoxCollider>();
+    wall.AddComponent<MeshRenderer>()->material.color = {0.78f, 0.74f, 0.66f, 1};
+    Frames(2);
+    Look({x + 1.5f, y + 1.7f, z - 6.5f}, {x, y + 0.9f, z});
+    Frames(2);
+    const std::vector<uint8_t> clean = Draw();
+
+    Random::Seed(7);
+    const Vec3 gun{x + 1, y + 1.5f, z - 9};
+    for (int i = 0; i < 45; ++i)
+        Shoot(gun, {x + Random::Range(-3.5f, 3.5f), y + Random::Range(0.3f, 2.7f), z});
+    for (int i = 0; i < 12; ++i)
+        Shoot(gun, {x + Random::Range(-3.0f, 3.0f), y, z - Random::Range(1.0f, 4.0f)});
+    DecalManager::AddDecal({x - 2.5f, y, z - 3.0f}, math::UP, 1.6f, DecalManager::DecalType::Impact);
+    // Wounds near the wall: a blue soldier's and a red soldier's, pushed toward it.
+    for (int i = 0; i < 8; ++i) {
+        DecalManager::CreateBloodDrop({x - 1.2f, y + 1.3f, z - 1.2f}, {0, 0, 4}, 0);
+        DecalManager::CreateBloodDrop({x + 1.4f, y + 1.2f, z - 1.0f}, {0.5f, 0, 4}, 1);
+    }
+    Frames(120);
+    // Every hole on the wall's face or the ground before it.
+    const auto& holes = DecalManager::instance->Mesh(DecalManager::DecalType::Impact);
+    const int placed = DecalManager::instance->VertexIndex(DecalManager::DecalType::Impact) / 4;
+    EXPECT_GT(placed, 40);
+    for (int i = 0; i < placed; ++i)
+        EXPECT_LT(math::Distance(holes.verts[size_t(4 * i)], {x, y + 1.5f, z}), 6.0f) << "hole " << i;
+    EXPECT_GT(DecalManager::instance->VertexIndex(DecalManager::DecalType::BloodBlue), 0);
+    EXPECT_GT(DecalManager::instance->VertexIndex(DecalManager::DecalType::BloodRed), 0);
+    const std::vector<uint8_t> marked = Draw();
+    Keep("decals_town", marked);
+    EXPECT_GT(Changed(marked, clean), 0.01f) << "the holes and the blood hardly show";
+    EXPECT_LT(Changed(marked, clean), 0.3f);
+}
+
+TEST_F(GearLookTest, SniperScopeShowsTheLensAndReticleOverTheZoomedView) {
+    const float x = 0, z = 0, y = Ground(x, z);
+    Look({x, y + 2.0f, z}, {x + 40, y + 1.0f, z + 120});
+    camera->fieldOfView = 15;  // the rifle's aimed field of view
+    Frames(2);
+    const std::vector<uint8_t> zoomed = Draw();
+    Object& o = scene().CreateObject("Scope");
+    auto* view = o.AddComponent<ScopeView>();
+    const std::vector<uint8_t> scoped = Draw([&] { view->Draw(); });
+    Keep("scope_sniper", scoped);
+    // The corners go black, the lens keeps the view.
+    const int w = window->Width(), h = window->Height();
+    auto pixel = [&](const std::vector<uint8_t>& p, int px, int py) {
+        const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4;
+        return p[i] + p[i + 1] + p[i + 2];
+    };
+    EXPECT_LT(pixel(scoped, 5, 5), 10);
+    EXPECT_LT(pixel(scoped, w - 5, h - 5), 10);
+    EXPECT_EQ(pixel(scoped, w / 2 + 40, h / 2 + 60), pixel(zoomed, w / 2 + 40, h / 2 + 60));
+    EXPECT_LT(Brightness(scoped), Brightness(zoomed) * 0.8f);
+    view->reticle = ScopeView::Reticle::Binoculars;
+    Keep("scope_binoculars", Draw([&] { view->Draw(); }));
+}
+}  // namespace
