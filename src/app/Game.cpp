@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/BindingTable.h"
 #include "platform/input/Input.h"
+#include "ui/BindingsPage.h"
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
@@ -33,6 +34,7 @@ bool Game::Boot(std::string& error) {
     bindings.Load(*settings_);
     // Without a bindings file the game still runs (headless, tests of other content).
     if (std::string why; !bindings.Install(why)) Log::Warning("input bindings: ", why);
+    BindingsPage::Register();
 
     // A given seed makes a run repeatable; play without one differs each time
     // (the clock seeds the generator and is never read for gameplay).
