@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -11,11 +12,19 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long& ou
     return ec == std::errc() && ptr == end && out >= lo && out <= hi;
 }
 
+// Plain decimal only: no spaces, signs, hex ("0x10"), "inf" or "nan".
 bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out) && out >= lo && out <= hi;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
+    return ec == std::errc() && ptr == end && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+// Whether two command-line paths name one file (the same spelling, or one file by two names).
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal()) return true;
+    return fs::equivalent(a, b, ec);
 }
 
 }  // namespace
@@ -61,8 +70,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An option's value: the next argument, neither empty nor another option.
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) return false;
             out = args[++i];
             return true;
         };
@@ -156,5 +166,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--replay takes the level, seed and match options from the log");
     if (!o.replay.empty() && o.headless && !o.inputScript.empty())
         return fail("--input with --replay plays the viewer's keys; drop --headless");
+    if (!o.events.empty() && !o.inputScript.empty() && SameFile(o.events, o.inputScript))
+        return fail("--events and --input name the same file \"" + o.events +
+                    "\" (the log would overwrite the script)");
+    if (!o.replay.empty() && !o.events.empty() && SameFile(o.events, o.replay))
+        return fail("--events and --replay name the same file \"" + o.events +
+                    "\" (the replay would overwrite the log it checks)");
     return result;
 }

@@ -46,32 +46,28 @@ void PrintSummary(const Options& o, Scene& scene, double seconds) {
 }
 }  // namespace
 
+namespace {
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "frontline: %s\n", message.c_str());
+    return 2;
+}
+}  // namespace
+
 int RunHeadless(Game& game, int levelIndex) {
     const Options& o = game.options();
     Engine& engine = game.engine();
-    if (!o.events.empty()) {
-        std::string error;
-        if (!EventLog::Open(o.events, error)) {
-            std::fprintf(stderr, "frontline: %s\n", error.c_str());
-            return 2;
-        }
-    }
     std::string error;
     // A script plays a person at the controls: timed keys, mouse and touches.
     std::optional<InputScript> script;
     if (!o.inputScript.empty()) {
         script = InputScript::Load(o.inputScript, error);
-        if (!script) {
-            std::fprintf(stderr, "frontline: %s\n", error.c_str());
-            return 2;
-        }
+        if (!script) return Fail(error);
         Input::SetHasPlayer(true);
     }
-    if (!engine.scenes.LoadSceneNow(levelIndex, &error) || !engine.ContentError().empty()) {
-        std::fprintf(stderr, "frontline: %s\n",
-                     error.empty() ? engine.ContentError().c_str() : error.c_str());
-        return 2;
-    }
+    EventLog::AbandonUnlessClosed abandon;  // a failed run leaves an existing log as it was
+    if (!o.events.empty() && !EventLog::Open(o.events, error)) return Fail(error);
+    if (!engine.scenes.LoadSceneNow(levelIndex, &error) || !engine.ContentError().empty())
+        return Fail(error.empty() ? engine.ContentError() : error);
     const double seconds = o.seconds.value_or(60.0);
     const double start = Time::timeD;
     const double unscaledStart = Time::unscaledTimeD;
@@ -86,10 +82,7 @@ int RunHeadless(Game& game, int levelIndex) {
         ++frames;
         const std::string& failure =
             engine.scenes.LastError().empty() ? engine.ContentError() : engine.scenes.LastError();
-        if (!failure.empty()) {
-            std::fprintf(stderr, "frontline: %s\n", failure.c_str());
-            return 2;
-        }
+        if (!failure.empty()) return Fail(failure);
         if (o.speed > 0) {
             auto due = wallStart + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(frames * kFrame / o.speed));
@@ -97,7 +90,7 @@ int RunHeadless(Game& game, int levelIndex) {
         }
     }
     EventLog::Write("match_end");
-    EventLog::Close();
+    if (!o.events.empty() && !EventLog::Close(error)) return Fail(error);
     PrintSummary(o, engine.ActiveScene(), seconds);
     return 0;
 }

@@ -254,7 +254,11 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
             return 2;
         }
     }
+    EventLog::AbandonUnlessClosed abandon;  // a run that fails puts no log in place
     EventLog::Capture(true);
+    struct StopCapture {
+        ~StopCapture() { EventLog::Capture(false); }
+    } stopCapture;
     std::unique_ptr<Window> window;
     int observerHook = -1;
     if (!o.headless) {
@@ -284,9 +288,12 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
     }
     const double start = Time::timeD;
     log.Check(EventLog::Captured());
-    const int status = window ? RunShown(game, log, start, *window) : RunChecked(game, log, start);
-    EventLog::Capture(false);
-    EventLog::Close();
+    int status = window ? RunShown(game, log, start, *window) : RunChecked(game, log, start);
+    // The replay's own lines go in place even at a mismatch: they show where it went.
+    if (!o.events.empty() && status != 2 && !EventLog::Close(error)) {
+        std::fprintf(stderr, "frontline: %s\n", error.c_str());
+        status = 2;
+    }
     window.reset();
     return status;
 }

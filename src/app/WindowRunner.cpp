@@ -78,9 +78,11 @@ int RunWindowed(Game& game, int levelIndex) {
     const int storedQuality = settings.GetInt(QUALITY_KEY, -1);
     if (storedQuality >= 0) QualitySettings::SetQualityLevel(storedQuality);
 
+    EventLog::AbandonUnlessClosed abandon;  // a failed run leaves an existing log as it was
     if (!o.events.empty()) {
         std::string eventsError;
-        if (!EventLog::Open(o.events, eventsError)) {
+        // Followed while the game runs (scripts/play_window), so written in place.
+        if (!EventLog::Open(o.events, eventsError, EventLog::Mode::Live)) {
             std::fprintf(stderr, "frontline: %s\n", eventsError.c_str());
             return 2;
         }
@@ -172,9 +174,13 @@ int RunWindowed(Game& game, int levelIndex) {
         if (engine.QuitRequested()) break;
         if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) break;
     }
-    if (EventLog::IsOpen()) {
+    if (!o.events.empty()) {
         EventLog::Write("match_end");
-        EventLog::Close();
+        std::string eventsError;
+        if (!EventLog::Close(eventsError)) {
+            std::fprintf(stderr, "frontline: %s\n", eventsError.c_str());
+            status = 2;
+        }
     }
     window.reset();
     return status;

@@ -28,6 +28,28 @@ TEST(CommandLineTest, BadArgumentsAreClearErrors) {
         {{"--replay", "e.jsonl", "--seed", "3"}, "takes the level, seed"},
         {{"--replay", "e.jsonl", "--headless", "--speed", "4"}, ""},
         {{"--replay", "e.jsonl", "--headless", "--input", "keys.jsonl"}, "drop --headless"},
+        {{"--replay", "e.jsonl", "--events", "./e.jsonl"}, "--events and --replay name the same file"},
+        {{"--replay", "e.jsonl", "--events", "f.jsonl"}, ""},
+        // Numbers are plain decimals, nothing a C library would also take.
+        {{"--seconds", "0x10"}, "--seconds: \"0x10\" is not a number of seconds"},
+        {{"--seconds", " 1"}, "is not a number of seconds"},
+        {{"--seconds", "1 "}, "is not a number of seconds"},
+        {{"--seconds", "+1"}, "is not a number of seconds"},
+        {{"--seconds", "inf"}, "is not a number of seconds"},
+        {{"--seconds", "nan"}, "is not a number of seconds"},
+        {{"--seconds", "1e3"}, ""},
+        {{"--seconds", "2.5"}, ""},
+        {{"--spawn-time", "0x1p3"}, "--spawn-time: \"0x1p3\""},
+        {{"--speed", " 2"}, "--speed: \" 2\""},
+        {{"--seed", " 1"}, "--seed: \" 1\" is not a whole number"},
+        {{"--seed", "0x10"}, "is not a whole number"},
+        {{"--bots", "1 :2"}, "is not A:B"},
+        // Empty values and one file as both log and script.
+        {{"--events", ""}, "--events needs a file name"},
+        {{"--input", ""}, "--input needs a file name"},
+        {{"--events", "a.jsonl", "--input", "a.jsonl"}, "--events and --input name the same file"},
+        {{"--events", "x/../a.jsonl", "--input", "./a.jsonl"}, "name the same file"},
+        {{"--events", "a.jsonl", "--input", "b.jsonl"}, ""},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseCommandLine(c.args);

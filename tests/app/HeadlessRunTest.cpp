@@ -2,6 +2,7 @@
 // from the event log they write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,21 +65,118 @@ TEST_F(HeadlessRunTest, SameSeedGivesTheSameBytes) {
     EXPECT_NE(ReadAll(a), ReadAll(c)) << "the seed is part of the log";
 }
 
+namespace {
+// An assets folder of the test's own: the shipped one with a broken level added.
+class BrokenAssets {
+public:
+    BrokenAssets(const TempFolder& folder, const std::string& brokenLevel) : saved_(AssetPaths::Root()) {
+        namespace fs = std::filesystem;
+        const fs::path root = folder.path() / "assets";
+        fs::copy(saved_, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ofstream(root / "scenes.json") << R"({"scenes": [{"name": "intro"}, {"name": "menu"},
+            {"name": "proving_ground", "file": "levels/proving_ground.json"},
+            {"name": "broken", "file": "levels/broken.json"}]})";
+        std::ofstream(root / "levels/broken.json") << brokenLevel;
+        AssetPaths::SetRoot(root.string());
+    }
+    ~BrokenAssets() { AssetPaths::SetRoot(saved_); }
+
+private:
+    std::string saved_;
+};
+}  // namespace
+
 TEST_F(HeadlessRunTest, BadLevelContentExitsWithStatusTwo) {
-    namespace fs = std::filesystem;
-    const fs::path root = folder.path() / "assets";
-    fs::create_directories(root / "levels");
-    fs::copy(AssetPaths::Root() + "/templates", root / "templates", fs::copy_options::recursive);
-    std::ofstream(root / "scenes.json")
-        << R"({"scenes": [{"name": "intro"}, {"name": "menu"}, {"name": "broken", "file": "levels/broken.json"}]})";
-    std::ofstream(root / "levels/broken.json")
-        << R"({"objects": [{"name": "P", "components": [{"type": "SpawnPoint", "owner": "blue"}]}]})";
-    const std::string saved = AssetPaths::Root();
-    AssetPaths::SetRoot(root.string());
+    struct Case {
+        const char* level;
+        const char* printed;  // stderr, whole
+    } cases[] = {
+        {R"({"objects": [{"name": "P", "components": [{"type": "SpawnPoint", "owner": "blue"}]}]})",
+         "frontline: levels/broken.json: object \"P\": SpawnPoint: field \"owner\": expected a whole number, "
+         "found a string \"blue\"\n"},
+        {R"({"objects": [{"name": "P", "position": [0, 1e400, 0]}]})",
+         "frontline: levels/broken.json: malformed JSON: "},
+        {R"({"objects": [{"name": "P", "components": [{"type": "SpawnPoint", "owner": 1e12}]}]})",
+         "frontline: levels/broken.json: object \"P\": SpawnPoint: field \"owner\": value 1000000000000 is "
+         "out of "
+         "range\n"},
+    };
+    for (const Case& c : cases) {
+        BrokenAssets assets(folder, c.level);
+        testing::internal::CaptureStderr();
+        const int status = Run({"--headless", "--level", "broken", "--seconds", "1"});
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << c.level;
+        EXPECT_EQ(printed.rfind(c.printed, 0), 0u) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << "one line: " << printed;
+    }
+    // Deep nesting in a level: an error line, not a crashed program.
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 30000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 30000; ++i) deep += "]}";
+    BrokenAssets assets(folder, deep + "]}");
     testing::internal::CaptureStderr();
-    const int status = Run({"--headless", "--level", "broken", "--seconds", "1"});
-    const std::string printed = testing::internal::GetCapturedStderr();
-    AssetPaths::SetRoot(saved);
-    EXPECT_EQ(status, 2);
-    EXPECT_EQ(printed.rfind("frontline: levels/broken.json", 0), 0u) << printed;
+    EXPECT_EQ(Run({"--headless", "--level", "broken", "--seconds", "1"}), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "frontline: levels/broken.json: nested deeper than 200 levels\n");
+}
+
+TEST_F(HeadlessRunTest, AFailedRunLeavesAnExistingLogAsItWas) {
+    namespace fs = std::filesystem;
+    BrokenAssets assets(folder, R"({"objects": [{"name": "P", "layer": 99}]})");
+    const std::string log = folder / "events.jsonl", script = folder / "play.jsonl";
+    const std::string kept = "{\"t\":0,\"ev\":\"an earlier run\"}\n";
+    std::ofstream(script) << R"({"t": 0.5, "key": "w", "down": true})"
+                          << "\n";
+    fs::create_directories(folder / "a folder");
+    struct Case {
+        std::vector<std::string> args;
+        const char* printed;  // stderr starts with this
+    } cases[] = {
+        {{"--level", "broken", "--events", log}, "frontline: levels/broken.json: object \"P\": \"layer\""},
+        {{"--level", "proving_ground", "--events", log, "--input", folder / "missing.jsonl"}, "frontline: "},
+        {{"--level", "proving_ground", "--events", log, "--input", folder / "a folder"}, "frontline: "},
+        {{"--level", "proving_ground", "--events", script, "--input", script},
+         "frontline: --events and --input name the same file"},
+        {{"--level", "proving_ground", "--events", log, "--input", log},
+         "frontline: --events and --input name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        std::ofstream(log, std::ios::trunc) << kept;
+        std::vector<std::string> args = {"--headless", "--seconds", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(args), 2);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.rfind(c.printed, 0), 0u) << printed;
+        EXPECT_EQ(ReadAll(log), kept);
+        EXPECT_EQ(ReadAll(script), R"({"t": 0.5, "key": "w", "down": true})"
+                                   "\n")
+            << "the script is untouched";
+        EXPECT_FALSE(fs::exists(log + ".partial"));
+    }
+    // A run that succeeds replaces the old log whole.
+    EXPECT_EQ(Run({"--headless", "--level", "proving_ground", "--seconds", "1", "--events", log}), 0);
+    EXPECT_NE(ReadAll(log), kept);
+    EXPECT_EQ(EventLogReader::FromFile(log).error(), "");
+    EXPECT_FALSE(fs::exists(log + ".partial"));
+}
+
+TEST_F(HeadlessRunTest, ALogThatCannotBeWrittenIsAnError) {
+    struct Case {
+        std::string events;
+        const char* printed;
+    } cases[] = {
+        {"/dev/full", "frontline: cannot write the event log /dev/full: No space left on device\n"},
+        {folder / "no such folder/events.jsonl", "frontline: cannot write the event log "},
+        {folder.path().string(), "frontline: cannot write the event log "},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run({"--headless", "--level", "proving_ground", "--seconds", "2", "--events", c.events}), 2)
+            << c.events;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.rfind(c.printed, 0), 0u) << printed;
+    }
 }

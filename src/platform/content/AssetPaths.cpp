@@ -69,6 +69,11 @@ bool AssetPaths::IsSafeName(const std::string& name) {
 }
 
 std::optional<std::string> AssetPaths::ReadFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open file";

@@ -12,18 +12,68 @@ using nlohmann::json;
 
 namespace {
 
+// Limits that keep a bad file from exhausting the stack or memory, each far
+// above what the shipped levels and templates use.
+constexpr size_t MAX_JSON_DEPTH = 200;           // nested arrays and objects in one file
+constexpr int MAX_OBJECT_DEPTH = 256;            // objects under objects, template copies included
+constexpr size_t MAX_OBJECTS_PER_FILE = 200000;  // objects one scene or template may create
+
+std::string LibraryMessage(const json::exception& e) {
+    std::string what = e.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag.
+    if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        what = what.substr(close + 2);
+    return what;
+}
+
+// Deepest nesting of arrays and objects, counted without recursion.
+size_t JsonDepth(const json& root) {
+    size_t deepest = 0;
+    std::vector<std::pair<const json*, size_t>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        if (depth > MAX_JSON_DEPTH) break;
+        for (const json& child : *node) stack.push_back({&child, depth + 1});
+    }
+    return deepest;
+}
+
 std::optional<json> ParseJson(const std::string& text, const std::string& file, std::string& error) {
     try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (size_t close = what.find("] ");
-            what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        error = file + ": malformed JSON: " + what;
+        json doc = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        if (JsonDepth(doc) > MAX_JSON_DEPTH) {
+            error = file + ": nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+            return std::nullopt;
+        }
+        return doc;
+    } catch (const json::exception& e) {
+        // Parse errors, and numbers past a double's range ("1e400").
+        error = file + ": malformed JSON: " + LibraryMessage(e);
         return std::nullopt;
     }
+}
+
+// Objects in the tree under `root` (stopping past `limit`) and its depth.
+void MeasureTree(const Object& root, size_t limit, size_t& count, int& depth) {
+    count = 0;
+    depth = 0;
+    std::vector<std::pair<const Transform*, int>> stack{{&root.transform(), 1}};
+    while (!stack.empty() && count <= limit) {
+        auto [t, d] = stack.back();
+        stack.pop_back();
+        ++count;
+        depth = std::max(depth, d);
+        for (const Transform* child : t->Children()) stack.push_back({child, d + 1});
+    }
+}
+
+int DepthOf(const Object* o) {
+    int depth = 0;
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->Parent()) ++depth;
+    return depth;
 }
 
 // Builds one file's object trees into a prototype, in two passes: first every
@@ -67,8 +117,10 @@ public:
                 return Fail(path, "unknown key \"" + it.key() + "\"");
         if (node.contains("name") && !node["name"].is_string())
             return Fail(path, "\"name\" must be a string");
-        if (name.find('/') != std::string::npos) return Fail(path, "\"name\" cannot contain '/' (it separates paths)");
+        if (name.find('/') != std::string::npos)
+            return Fail(path, "\"name\" cannot contain '/' (it separates paths)");
 
+        const int depth = DepthOf(parent) + 1;
         Object* o = nullptr;
         if (node.contains("template")) {
             const json& t = node["template"];
@@ -76,9 +128,18 @@ public:
             std::string templateName = t.get<std::string>();
             error.clear();
             if (!ResolveTemplate(templateName)) return Fail(path, error);
-            o = &prototype_.CopyIn(*library_.Get(templateName), parent);
+            const Object& source = *library_.Get(templateName);
+            size_t count = 0;
+            int templateDepth = 0;
+            MeasureTree(source, MAX_OBJECTS_PER_FILE, count, templateDepth);
+            if (depth - 1 + templateDepth > MAX_OBJECT_DEPTH) return Fail(path, TooDeep());
+            if (objects_ + count > MAX_OBJECTS_PER_FILE) return Fail(path, TooMany());
+            objects_ += count;
+            o = &prototype_.CopyIn(source, parent);
             if (!name.empty()) o->name = name;
         } else {
+            if (depth > MAX_OBJECT_DEPTH) return Fail(path, TooDeep());
+            if (++objects_ > MAX_OBJECTS_PER_FILE) return Fail(path, TooMany());
             o = &prototype_.Create(name.empty() ? "Object" : name, parent);
         }
         if (name.empty()) path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
@@ -121,6 +182,13 @@ private:
         std::string path;
     };
 
+    static std::string TooDeep() {
+        return "objects nested deeper than " + std::to_string(MAX_OBJECT_DEPTH) + " levels";
+    }
+    static std::string TooMany() {
+        return "more than " + std::to_string(MAX_OBJECTS_PER_FILE) + " objects in one file";
+    }
+
     bool Fail(const std::string& path, const std::string& what) {
         message_ = file_ + ": object \"" + (path.empty() ? "(root)" : path) + "\": " + what;
         return false;
@@ -160,7 +228,10 @@ private:
             const json& s = node["scale"];
             Vec3 scale;
             if (s.is_number()) {
-                scale = Vec3(s.get<float>());
+                float uniform = 1;
+                if (!FieldTraits<float>::Read(ContentValue(s), uniform, *this))
+                    return Fail(path, "\"scale\": " + error);
+                scale = Vec3(uniform);
             } else if (!FieldTraits<Vec3>::Read(ContentValue(s), scale, *this)) {
                 return Fail(path, "\"scale\": " + error);
             }
@@ -196,12 +267,11 @@ private:
     Object* base_ = nullptr;
     std::vector<Pending> pending_;
     std::string message_;
+    size_t objects_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<Prototype> ContentLoader::ParseTemplate(const std::string& text, const std::string& file,
-                                                        TemplateLibrary& library, std::string& error) {
+std::unique_ptr<Prototype> ParseTemplateText(const std::string& text, const std::string& file,
+                                             TemplateLibrary& library, std::string& error) {
     std::optional<json> doc = ParseJson(text, file, error);
     if (!doc) return nullptr;
     auto prototype = std::make_unique<Prototype>();
@@ -218,24 +288,8 @@ std::unique_ptr<Prototype> ContentLoader::ParseTemplate(const std::string& text,
     return prototype;
 }
 
-std::unique_ptr<Prototype> ContentLoader::LoadTemplate(const std::string& name, TemplateLibrary& library,
-                                                       std::string& error) {
-    if (!AssetPaths::IsSafeName(name)) {
-        error = "\"" + name + "\" is not a valid template name";
-        return nullptr;
-    }
-    std::string file = "templates/" + name + ".json";
-    std::string readError;
-    std::optional<std::string> text = AssetPaths::ReadFile(AssetPaths::Resolve(file), readError);
-    if (!text) {
-        error = "unknown template \"" + name + "\" (" + file + " cannot be read)";
-        return nullptr;
-    }
-    return ParseTemplate(*text, file, library, error);
-}
-
-bool ContentLoader::BuildSceneFromText(Scene& scene, const std::string& text, const std::string& file,
-                                       TemplateLibrary& library, std::string& error) {
+bool BuildSceneText(Scene& scene, const std::string& text, const std::string& file, TemplateLibrary& library,
+                    std::string& error) {
     std::optional<json> doc = ParseJson(text, file, error);
     if (!doc) return false;
     if (!doc->is_object()) {
@@ -275,6 +329,46 @@ bool ContentLoader::BuildSceneFromText(Scene& scene, const std::string& text, co
     }
     scene.InstantiateAll(roots);
     return true;
+}
+
+// No library exception leaves the loader: any that a reader missed becomes
+// the file's error line.
+template <class F>
+auto Guarded(const std::string& file, std::string& error, F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const json::exception& e) {
+        error = file + ": " + LibraryMessage(e);
+        return {};
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Prototype> ContentLoader::ParseTemplate(const std::string& text, const std::string& file,
+                                                        TemplateLibrary& library, std::string& error) {
+    return Guarded(file, error, [&] { return ParseTemplateText(text, file, library, error); });
+}
+
+bool ContentLoader::BuildSceneFromText(Scene& scene, const std::string& text, const std::string& file,
+                                       TemplateLibrary& library, std::string& error) {
+    return Guarded(file, error, [&] { return BuildSceneText(scene, text, file, library, error); });
+}
+
+std::unique_ptr<Prototype> ContentLoader::LoadTemplate(const std::string& name, TemplateLibrary& library,
+                                                       std::string& error) {
+    if (!AssetPaths::IsSafeName(name)) {
+        error = "\"" + name + "\" is not a valid template name";
+        return nullptr;
+    }
+    std::string file = "templates/" + name + ".json";
+    std::string readError;
+    std::optional<std::string> text = AssetPaths::ReadFile(AssetPaths::Resolve(file), readError);
+    if (!text) {
+        error = "unknown template \"" + name + "\" (" + file + " cannot be read)";
+        return nullptr;
+    }
+    return ParseTemplate(*text, file, library, error);
 }
 
 bool ContentLoader::BuildScene(Scene& scene, const SceneEntry& entry, TemplateLibrary& library,

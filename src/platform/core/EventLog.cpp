@@ -1,13 +1,28 @@
 #include "platform/core/EventLog.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Time.h"
 
 namespace {
 FILE* file = nullptr;
+std::string target;        // the path the log is for
+std::string writing;       // the file being written (target, or a partial file beside it)
+bool pendingOpen = false;  // Live: opened at the first line
+int writeError = 0;        // errno of the first failed write
+
+bool OpenWriting() {
+    pendingOpen = false;
+    file = std::fopen(writing.c_str(), "w");
+    if (!file) writeError = errno ? errno : EIO;
+    return file != nullptr;
+}
 double origin = 0;
 bool capturing = false;
 std::vector<std::string> captured;
@@ -26,7 +41,7 @@ nlohmann::json Number(double v, double step) {
 }
 
 void Emit(const char* kind, const EventLog::Field* begin, const EventLog::Field* end) {
-    if (!file && !capturing && listeners.empty()) return;
+    if (!file && !pendingOpen && !capturing && listeners.empty()) return;
     nlohmann::ordered_json line;
     line["t"] = Number(Time::timeD - origin, 0.001);
     line["ev"] = kind;
@@ -44,32 +59,77 @@ void Emit(const char* kind, const EventLog::Field* begin, const EventLog::Field*
             f->value);
     }
     std::string text = line.dump();
-    if (file) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fputc('\n', file);
+    if (pendingOpen) OpenWriting();
+    if (file && !writeError) {
+        text += '\n';
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) writeError = errno ? errno : EIO;
+        text.pop_back();
     }
     for (const auto& [id, listener] : listeners) listener(text);
     if (capturing) captured.push_back(std::move(text));
 }
 }  // namespace
 
-bool EventLog::Open(const std::string& path, std::string& error) {
-    Close();
-    file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        error = "cannot write the event log " + path;
+bool EventLog::Open(const std::string& path, std::string& error, Mode mode) {
+    Abandon();
+    std::error_code ec;
+    const bool regular = !std::filesystem::exists(path, ec) || std::filesystem::is_regular_file(path, ec);
+    target = path;
+    writing = regular && mode == Mode::WholeRun ? path + ".partial" : path;
+    writeError = 0;
+    if (mode == Mode::Live && regular) {
+        // Only check now that the folder takes a file; the file itself waits for the first line.
+        std::string folder = std::filesystem::path(path).parent_path().string();
+        if (std::filesystem::is_directory(path, ec) ||
+            !std::filesystem::is_directory(folder.empty() ? "." : folder, ec)) {
+            error = "cannot write the event log " + path;
+            return false;
+        }
+        pendingOpen = true;
+        return true;
+    }
+    if (!OpenWriting()) {
+        error = "cannot write the event log " + path + ": " + std::strerror(writeError);
         return false;
     }
     return true;
 }
 
-void EventLog::Close() {
+bool EventLog::Close(std::string& error) {
+    if (pendingOpen) OpenWriting();  // a log with no line is still an (empty) log
+    if (!file) {
+        bool ok = !writeError;
+        if (!ok) error = "cannot write the event log " + target + ": " + std::strerror(writeError);
+        Abandon();
+        return ok;
+    }
+    if (!writeError && std::fflush(file) != 0) writeError = errno ? errno : EIO;
+    if (std::fclose(file) != 0 && !writeError) writeError = errno ? errno : EIO;
+    file = nullptr;
+    std::string why;
+    if (!writeError && writing != target && !AtomicFile::Commit(writing, target, why)) writeError = EIO;
+    if (writeError) {
+        error =
+            "cannot write the event log " + target + ": " + (why.empty() ? std::strerror(writeError) : why);
+        Abandon();
+        return false;
+    }
+    target.clear();
+    writing.clear();
+    return true;
+}
+
+void EventLog::Abandon() {
     if (file) std::fclose(file);
     file = nullptr;
+    if (!writing.empty() && writing != target) std::remove(writing.c_str());
+    pendingOpen = false;
+    target.clear();
+    writing.clear();
 }
 
 bool EventLog::IsOpen() {
-    return file != nullptr || capturing;
+    return file != nullptr || pendingOpen || capturing;
 }
 void EventLog::SetOrigin(double gameTime) {
     origin = gameTime;
@@ -93,7 +153,7 @@ const std::vector<std::string>& EventLog::Captured() {
 }
 
 void EventLog::Flush() {
-    if (file) std::fflush(file);
+    if (file && std::fflush(file) != 0 && !writeError) writeError = errno ? errno : EIO;
 }
 
 int EventLog::Subscribe(std::function<void(const std::string& line)> listener) {

@@ -34,9 +34,24 @@ public:
         Field(const char* n, std::vector<std::string> v) : name(n), value(std::move(v)) {}
     };
 
-    // Opens (truncates) the log file; false when it cannot be written.
-    static bool Open(const std::string& path, std::string& error);
-    static void Close();
+    // How the file comes to be. WholeRun: lines go to PATH.partial, renamed
+    // to PATH by Close, so a run that fails leaves an existing PATH as it was.
+    // Live: PATH itself, for readers that follow a running game, opened (and
+    // emptied) only at the first line, so a run that fails before its match
+    // starts leaves it as it was. A PATH that is not a regular file (a pipe,
+    // /dev/stdout) is written directly either way.
+    enum class Mode { WholeRun, Live };
+    // False when the file cannot be written.
+    static bool Open(const std::string& path, std::string& error, Mode mode = Mode::WholeRun);
+    // Ends the log; false with `error` when any line could not be written
+    // (a full disk), and then the log is not put in place.
+    static bool Close(std::string& error);
+    // Ends the log of a failed run without putting it in place.
+    static void Abandon();
+    // Abandons, when it goes, a log that was not closed by then (every failed return of a run).
+    struct AbandonUnlessClosed {
+        ~AbandonUnlessClosed() { Abandon(); }
+    };
     static bool IsOpen();
     // Game time that "t" counts from.
     static void SetOrigin(double gameTime);

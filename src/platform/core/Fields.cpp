@@ -1,8 +1,10 @@
 #include "platform/core/Fields.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Object.h"
@@ -21,6 +23,8 @@ bool ContentValue::IsNumber() const {
     return node_->is_number();
 }
 bool ContentValue::IsInteger() const {
+    // Past int64's range a whole number is not one that any field can hold.
+    if (node_->is_number_unsigned()) return node_->get<uint64_t>() <= uint64_t(INT64_MAX);
     if (node_->is_number_integer()) return true;
     if (!node_->is_number_float()) return false;
     double d = node_->get<double>();
@@ -160,6 +164,10 @@ bool ReadBool(const ContentValue& v, bool& out, ReadContext& ctx) {
 }
 
 bool ReadInt(const ContentValue& v, int64_t& out, int64_t lo, int64_t hi, ReadContext& ctx) {
+    if (v.IsNumber() && !v.IsInteger() && std::floor(v.AsNumber()) == v.AsNumber()) {
+        ctx.error = "value " + v.Dump() + " is out of range";
+        return false;
+    }
     if (!v.IsNumber() || !v.IsInteger()) return Fail(ctx, "a whole number", v);
     int64_t value = v.AsInt();
     if (value < lo || value > hi) {
@@ -170,10 +178,14 @@ bool ReadInt(const ContentValue& v, int64_t& out, int64_t lo, int64_t hi, ReadCo
     return true;
 }
 
-bool ReadFloat(const ContentValue& v, double& out, ReadContext& ctx) {
+bool ReadFloat(const ContentValue& v, double& out, double limit, ReadContext& ctx) {
     if (!v.IsNumber()) return Fail(ctx, "a number", v);
     out = v.AsNumber();
     if (!std::isfinite(out)) return Fail(ctx, "a finite number", v);
+    if (std::fabs(out) > limit) {
+        ctx.error = "value " + v.Dump() + " is out of range";
+        return false;
+    }
     return true;
 }
 
@@ -193,7 +205,9 @@ bool ReadFloats(const ContentValue& v, float* out, size_t minCount, size_t maxCo
     for (size_t i = 0; i < count; ++i) {
         ContentValue item = v.At(i);
         if (!item.IsNumber()) return Fail(ctx, expected, v);
-        out[i] = static_cast<float>(item.AsNumber());
+        double value = 0;
+        if (!ReadFloat(item, value, std::numeric_limits<float>::max(), ctx)) return false;
+        out[i] = static_cast<float>(value);
     }
     return true;
 }
@@ -238,11 +252,12 @@ bool ReadQuat(const ContentValue& v, Quat& out, ReadContext& ctx) {
 
 bool ReadEnum(const ContentValue& v, int& out, const char* const* names, size_t count, ReadContext& ctx) {
     if (v.IsNumber() && v.IsInteger()) {
-        out = static_cast<int>(v.AsInt());
-        if (names && (out < 0 || static_cast<size_t>(out) >= count)) {
-            ctx.error = "value " + std::to_string(out) + " is not one of the choices";
+        int64_t value = v.AsInt();
+        if (names ? value < 0 || static_cast<uint64_t>(value) >= count : value < INT_MIN || value > INT_MAX) {
+            ctx.error = "value " + std::to_string(value) + " is not one of the choices";
             return false;
         }
+        out = static_cast<int>(value);
         return true;
     }
     if (v.IsString() && names) {

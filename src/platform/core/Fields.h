@@ -173,7 +173,8 @@ public:
 namespace fields_detail {
 bool ReadBool(const ContentValue& v, bool& out, ReadContext& ctx);
 bool ReadInt(const ContentValue& v, int64_t& out, int64_t lo, int64_t hi, ReadContext& ctx);
-bool ReadFloat(const ContentValue& v, double& out, ReadContext& ctx);
+// Finite numbers of at most `limit` in size (the field type's range).
+bool ReadFloat(const ContentValue& v, double& out, double limit, ReadContext& ctx);
 bool ReadString(const ContentValue& v, std::string& out, ReadContext& ctx);
 bool ReadFloats(const ContentValue& v, float* out, size_t minCount, size_t maxCount, size_t& count,
                 ReadContext& ctx);
@@ -216,7 +217,8 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr bool HAS_REFS = false;
     static bool Read(const ContentValue& v, F& out, ReadContext& ctx) {
         double value;
-        if (!fields_detail::ReadFloat(v, value, ctx)) return false;
+        if (!fields_detail::ReadFloat(v, value, static_cast<double>(std::numeric_limits<F>::max()), ctx))
+            return false;
         out = static_cast<F>(value);
         return true;
     }

@@ -41,6 +41,12 @@ const Object* TemplateLibrary::Get(const std::string& name) {
         error_ = "unknown template \"" + name + "\"";
         return nullptr;
     }
+    // Each nested load is a few frames deeper on the stack.
+    if (loading_.size() >= MAX_NESTING) {
+        error_ = "templates include each other more than " + std::to_string(MAX_NESTING) + " deep (at \"" +
+                 name + "\")";
+        return nullptr;
+    }
     loading_.push_back(name);
     std::string error;
     std::unique_ptr<Prototype> loaded = loader_(name, error);

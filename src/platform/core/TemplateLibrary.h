@@ -29,6 +29,8 @@ class TemplateLibrary {
 public:
     using Loader = std::function<std::unique_ptr<Prototype>(const std::string& name, std::string& error)>;
 
+    static constexpr size_t MAX_NESTING = 32;  // templates loading templates
+
     TemplateLibrary();
     ~TemplateLibrary();
 

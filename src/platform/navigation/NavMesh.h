@@ -38,7 +38,7 @@ struct NavPath {
 
 class NavMesh {
 public:
-    static constexpr uint32_t FORMAT_VERSION = 1;  // bump when the cache layout or the build changes
+    static constexpr uint32_t FORMAT_VERSION = 2;  // bump when the cache layout or the build changes
     static constexpr int MAX_POLYS_PER_PATH = 2048;
     static constexpr int AREA_GROUND = 0;
     static constexpr int AREA_SHALLOW_WATER = 1;

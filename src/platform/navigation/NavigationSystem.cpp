@@ -1,11 +1,9 @@
 #include "platform/navigation/NavigationSystem.h"
 
-#include <DetourAlloc.h>
 #include <DetourCommon.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/core/Engine.h"
@@ -77,48 +75,41 @@ bool NavigationSystem::Build(const NavMeshSettings& settings, std::string* error
     NavBuildResult result;
     std::string folder = NavMesh::CacheFolder(), file, why;
     if (!folder.empty()) file = NavMeshCache::FileFor(folder, builder.Key());
-    bool cached = !file.empty() && NavMeshCache::Load(file, builder.Key(), result);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!cached) {
-            if (!builder.Build(result, why, progress)) {
-                if (error) *error = why;
-                return false;
-            }
-            std::string saveError;
-            if (!file.empty() && !NavMeshCache::Save(file, builder.Key(), result, saveError))
-                Log::Warning("Navigation mesh not cached: ", saveError);
-        } else if (progress) {
-            progress(1.0f, "cache");
+    // The old mesh's crowd and query go with it; agents join the new crowd.
+    for (NavAgent* a : agents_) a->slot_.index = -1;
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    dtFreeNavMeshQuery(query_);
+    query_ = nullptr;
+    dtFreeNavMesh(mesh_);
+    mesh_ = nullptr;
+    bool cached = false;
+    if (!file.empty()) {
+        if (NavMeshCache::Load(file, builder.Key(), result, why))
+            mesh_ = NavMeshCache::CreateMesh(result, why);
+        cached = mesh_ != nullptr;
+        if (!cached && !why.empty()) {
+            // Set aside, so a bad file is read once and not on every later run.
+            Log::Warning("Navigation mesh cache ", file, " is damaged (", why, "); moved it to ", file,
+                         ".bad and rebuilding");
+            NavMeshCache::SetAside(file);
         }
-        // Put the tiles into a fresh mesh; a cached file Detour refuses is rebuilt.
-        // The old mesh's crowd and query go with it; agents join the new crowd.
-        for (NavAgent* a : agents_) a->slot_.index = -1;
-        dtFreeCrowd(crowd_);
-        crowd_ = nullptr;
-        dtFreeNavMeshQuery(query_);
-        query_ = nullptr;
-        dtFreeNavMesh(mesh_);
-        mesh_ = dtAllocNavMesh();
-        bool ok = mesh_ && dtStatusSucceed(mesh_->init(&result.params));
-        for (const NavTile& t : result.tiles) {
-            if (!ok) break;
-            auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.data.size()), DT_ALLOC_PERM));
-            std::memcpy(data, t.data.data(), t.data.size());
-            if (dtStatusFailed(
-                    mesh_->addTile(data, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                ok = false;
-            }
-        }
-        if (ok) break;
-        dtFreeNavMesh(mesh_);
-        mesh_ = nullptr;
-        if (!cached) {
-            if (error) *error = "Detour refused the built tiles";
+    }
+    if (cached) {
+        if (progress) progress(1.0f, "cache");
+    } else {
+        if (!builder.Build(result, why, progress)) {
+            if (error) *error = why;
             return false;
         }
-        Log::Warning("Navigation mesh cache ", file, " is damaged; rebuilding");
-        cached = false;
+        mesh_ = NavMeshCache::CreateMesh(result, why);
+        if (!mesh_) {
+            if (error) *error = why;
+            return false;
+        }
+        std::string saveError;
+        if (!file.empty() && !NavMeshCache::Save(file, builder.Key(), result, saveError))
+            Log::Warning("Navigation mesh not cached: ", saveError);
     }
     settings_ = settings;
     query_ = dtAllocNavMeshQuery();

@@ -1,15 +1,11 @@
 #include "platform/settings/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -18,45 +14,6 @@ using nlohmann::json;
 namespace {
 SettingsStore* current = nullptr;
 
-// Writes `text` to `path` through a temporary file in the same folder.
-bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = fs::path(path).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
 }  // namespace
 
 SettingsStore::SettingsStore(std::string folder) : folder_(std::move(folder)) {
@@ -192,7 +149,7 @@ bool SettingsStore::Save() {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     std::string error;
-    if (!WriteAtomically(file_, doc.dump(2) + "\n", error)) {
+    if (!AtomicFile::Write(file_, doc.dump(2) + "\n", error)) {
         writable_ = false;
         if (!warnedUnwritable_) {
             Log::Warning("settings: cannot write ", file_, " (", error, "); settings last only for this run");

@@ -18,7 +18,9 @@ namespace {
 struct Settings {
     float damage = 10;
     int rounds = 30;
-    static void DeclareFields(FieldTable<Settings>& f) { f.Add("damage", &Settings::damage).Add("rounds", &Settings::rounds); }
+    static void DeclareFields(FieldTable<Settings>& f) {
+        f.Add("damage", &Settings::damage).Add("rounds", &Settings::rounds);
+    }
 };
 
 class Probe : public Component {
@@ -55,14 +57,16 @@ protected:
     ContentLoaderTest() {
         TypeRegistry::Register<Probe>();
         // Templates come from strings here, not from the assets folder.
-        engine.templates.SetLoader([this](const std::string& name, std::string& error) -> std::unique_ptr<Prototype> {
-            auto it = sources.find(name);
-            if (it == sources.end()) {
-                error = "unknown template \"" + name + "\"";
-                return nullptr;
-            }
-            return ContentLoader::ParseTemplate(it->second, "templates/" + name + ".json", engine.templates, error);
-        });
+        engine.templates.SetLoader(
+            [this](const std::string& name, std::string& error) -> std::unique_ptr<Prototype> {
+                auto it = sources.find(name);
+                if (it == sources.end()) {
+                    error = "unknown template \"" + name + "\"";
+                    return nullptr;
+                }
+                return ContentLoader::ParseTemplate(it->second, "templates/" + name + ".json",
+                                                    engine.templates, error);
+            });
     }
     std::map<std::string, std::string> sources;
 };
@@ -78,7 +82,8 @@ TEST_F(ContentLoaderTest, ReadsEveryFieldKindAndRefsInsideTheTemplate) {
                         "target": "Barrel/Muzzle", "other": "Barrel", "peers": [".", "Barrel"], "spawn": "Bullet"}],
         "children": [{"name": "Barrel", "components": [{"type": "Probe"}],
                       "children": [{"name": "Muzzle", "active": false, "layer": 8}]}]
-    })", "templates/Gun.json", engine.templates, error);
+    })",
+                                              "templates/Gun.json", engine.templates, error);
     ASSERT_TRUE(proto) << error;
     Object& copy = scene().Instantiate(proto->Root());
     auto* p = copy.GetComponent<Probe>();
@@ -135,22 +140,49 @@ TEST_F(ContentLoaderTest, BadContentNamesFileObjectAndField) {
         {R"({"name": "X", "components": [{"type": "Nope"}]})", "object \"X\": unknown component \"Nope\""},
         {R"({"name": "X", "components": [{"type": "Probe", "count": "many"}]})",
          "object \"X\": Probe: field \"count\": expected a whole number"},
-        {R"({"name": "X", "components": [{"type": "Probe", "count": 1.5}]})", "field \"count\": expected a whole number"},
-        {R"({"name": "X", "components": [{"type": "Probe", "cuont": 1}]})", "Probe: field \"cuont\": Probe has no such field"},
+        {R"({"name": "X", "components": [{"type": "Probe", "count": 1.5}]})",
+         "field \"count\": expected a whole number"},
+        {R"({"name": "X", "components": [{"type": "Probe", "cuont": 1}]})",
+         "Probe: field \"cuont\": Probe has no such field"},
         {R"({"name": "X", "children": [{"name": "Y", "components": [{"type": "Probe", "target": "Z"}]}]})",
          "object \"X/Y\": Probe: field \"target\": no object at \"Z\""},
-        {R"({"name": "X", "components": [{"type": "Probe", "other": "."}]})", ""},  // the root has a Probe: fine
+        {R"({"name": "X", "components": [{"type": "Probe", "other": "."}]})",
+         ""},  // the root has a Probe: fine
         {R"({"name": "X", "children": [{"name": "Y"}], "components": [{"type": "Probe", "other": "Y"}]})",
          "field \"other\": object \"Y\" has no Probe"},
         {R"({"name": "X", "components": [{"type": "Probe", "spawn": "Missing"}]})",
          "field \"spawn\": unknown template \"Missing\""},
-        {R"({"name": "X", "components": [{"type": "Probe", "spawn": "../etc/passwd"}]})", "not a valid template name"},
+        {R"({"name": "X", "components": [{"type": "Probe", "spawn": "../etc/passwd"}]})",
+         "not a valid template name"},
         {R"({"name": "X", "template": "Missing"})", "object \"X\": unknown template \"Missing\""},
         {R"({"name": "X", "positoin": [0, 0, 0]})", "object \"X\": unknown key \"positoin\""},
-        {R"({"name": "X", "components": [{"type": "Probe", "mood": "Sad"}]})", "\"Sad\" is not one of Calm, Angry"},
-        {R"({"name": "X", "components": [{"type": "Probe", "offset": [1, 2]}]})", "expected an array of 3 numbers"},
+        {R"({"name": "X", "components": [{"type": "Probe", "mood": "Sad"}]})",
+         "\"Sad\" is not one of Calm, Angry"},
+        {R"({"name": "X", "components": [{"type": "Probe", "offset": [1, 2]}]})",
+         "expected an array of 3 numbers"},
         {R"({"name": "X", "layer": 40})", "\"layer\": expected a layer number 0..31"},
         {R"({"name": "X", "children": [{"name": "a/b"}]})", "cannot contain '/'"},
+        // Numbers past what the field (or a double) can hold.
+        {R"({"name": "X", "components": [{"type": "Probe", "speed": 1e400}]})",
+         "malformed JSON: number overflow"},
+        {R"({"name": "X", "position": [0, -1e400, 0]})", "malformed JSON: number overflow"},
+        {R"({"name": "X", "components": [{"type": "Probe", "speed": 1e39}]})",
+         "field \"speed\": value 1e+39 is out of range"},
+        {R"({"name": "X", "components": [{"type": "Probe", "speed": -3.5e38}]})", "field \"speed\": value"},
+        {R"({"name": "X", "components": [{"type": "Probe", "speed": 3.4e38}]})", ""},
+        {R"({"name": "X", "components": [{"type": "Probe", "offset": [0, 1e39, 0]}]})",
+         "field \"offset\": value"},
+        {R"({"name": "X", "scale": 1e39})", "object \"X\": \"scale\": value"},
+        {R"({"name": "X", "rotation": [1e300, 0, 0]})", "object \"X\": \"rotation\""},
+        {R"({"name": "X", "components": [{"type": "Probe", "count": 4294967296}]})",
+         "field \"count\": value"},
+        {R"({"name": "X", "components": [{"type": "Probe", "count": 1e16}]})", "field \"count\": value"},
+        {R"({"name": "X", "components": [{"type": "Probe", "count": 18446744073709551615}]})",
+         "field \"count\""},
+        {R"({"name": "X", "components": [{"type": "Probe", "count": -2147483648}]})", ""},
+        {R"({"name": "X", "components": [{"type": "Probe", "mood": 4294967297}]})",
+         "is not one of the choices"},
+        {R"({"name": "X", "layer": 4294967304})", "\"layer\": expected a layer number 0..31"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -169,7 +201,73 @@ TEST_F(ContentLoaderTest, BadContentNamesFileObjectAndField) {
 TEST_F(ContentLoaderTest, TemplateThatIncludesItselfIsAnError) {
     sources["Loop"] = R"({"name": "Loop", "children": [{"template": "Loop"}]})";
     EXPECT_EQ(engine.templates.Get("Loop"), nullptr);
-    EXPECT_NE(engine.templates.Error().find("includes itself"), std::string::npos) << engine.templates.Error();
+    EXPECT_NE(engine.templates.Error().find("includes itself"), std::string::npos)
+        << engine.templates.Error();
+}
+
+TEST_F(ContentLoaderTest, DeepNestingIsAnErrorNotAStackOverflow) {
+    // Children inside children, and plain arrays inside arrays, thousands deep.
+    for (int depth : {300, 5000, 30000}) {
+        std::string children, arrays;
+        for (int i = 0; i < depth; ++i) children += R"({"name": "n", "children": [)";
+        for (int i = 0; i < depth; ++i) children += "]}";
+        arrays = R"({"name": "X", "components": [{"type": "Probe", "label": )" + std::string(depth, '[') +
+                 std::string(depth, ']') + "}]}";
+        for (const std::string& text : {children, arrays}) {
+            std::string error;
+            EXPECT_FALSE(ContentLoader::ParseTemplate(text, "templates/Deep.json", engine.templates, error));
+            EXPECT_EQ(error.rfind("templates/Deep.json: nested deeper than", 0), 0u) << error;
+        }
+    }
+    // Depth built from template copies inside template copies is limited too:
+    // each template is 60 objects deep, with a copy of the one before at its end.
+    auto chain = [](const std::string& leaf) {
+        std::string text;
+        for (int i = 0; i < 60; ++i) text += R"({"name": "c", "children": [)";
+        text += leaf;
+        for (int i = 0; i < 60; ++i) text += "]}";
+        return text;
+    };
+    sources["Chain0"] = chain(R"({"name": "end"})");
+    for (int i = 1; i < 6; ++i)
+        sources["Chain" + std::to_string(i)] =
+            chain(R"({"template": "Chain)" + std::to_string(i - 1) + "\"}");
+    EXPECT_NE(engine.templates.Get("Chain3"), nullptr) << "241 deep: " << engine.templates.Error();
+    EXPECT_EQ(engine.templates.Get("Chain5"), nullptr) << "361 deep";
+    EXPECT_NE(engine.templates.Error().find("objects nested deeper than 256 levels"), std::string::npos)
+        << engine.templates.Error();
+}
+
+TEST_F(ContentLoaderTest, TemplateFanOutAndNestingHaveLimits) {
+    // Eight tiny templates, each holding ten copies of the next: 10^8 objects.
+    for (int i = 0; i < 8; ++i) {
+        std::string children;
+        for (int k = 0; k < 10; ++k)
+            children +=
+                std::string(k ? ", " : "") +
+                (i == 7 ? R"({"name": "leaf"})" : R"({"template": "Fan)" + std::to_string(i + 1) + "\"}");
+        sources["Fan" + std::to_string(i)] = R"({"name": "f", "children": [)" + children + "]}";
+    }
+    EXPECT_NE(engine.templates.Get("Fan4"), nullptr) << "ten thousand objects are fine";
+    EXPECT_EQ(engine.templates.Get("Fan0"), nullptr);
+    EXPECT_NE(engine.templates.Error().find("more than 200000 objects in one file"), std::string::npos)
+        << engine.templates.Error();
+    // A scene is held to the same limit.
+    std::string error;
+    EXPECT_FALSE(ContentLoader::BuildSceneFromText(scene(),
+                                                   R"({"objects": [{"template": "Fan1"}, {"template": "Fan1"},
+        {"template": "Fan1"}]})",
+                                                   "levels/fan.json", engine.templates, error));
+    EXPECT_EQ(error.rfind("levels/fan.json: object", 0), 0u) << error;
+
+    // Templates that load templates, a chain longer than the stack should hold.
+    for (int i = 0; i < 100; ++i)
+        sources["Link" + std::to_string(i)] =
+            R"({"children": [{"template": "Link)" + std::to_string(i + 1) + "\"}]}";
+    sources["Link100"] = R"({"name": "end"})";
+    EXPECT_EQ(engine.templates.Get("Link0"), nullptr);
+    EXPECT_NE(engine.templates.Error().find("more than 32 deep"), std::string::npos)
+        << engine.templates.Error();
 }
 
 TEST_F(ContentLoaderTest, SceneObjectsReferToEachOtherAcrossRoots) {
@@ -177,7 +275,8 @@ TEST_F(ContentLoaderTest, SceneObjectsReferToEachOtherAcrossRoots) {
     bool ok = ContentLoader::BuildSceneFromText(scene(), R"({"objects": [
         {"name": "North", "components": [{"type": "Probe", "peers": ["Group/South"]}]},
         {"name": "Group", "children": [{"name": "South", "components": [{"type": "Probe", "peers": ["North"]}]}]}
-    ]})", "levels/test.json", engine.templates, error);
+    ]})",
+                                                "levels/test.json", engine.templates, error);
     ASSERT_TRUE(ok) << error;
     Object* north = scene().Find("North");
     Object* south = scene().Find("South");
@@ -191,8 +290,8 @@ TEST(AssetPathsTest, SafeNamesRejectEscapes) {
     struct Case {
         const char* name;
         bool safe;
-    } cases[] = {{"Soldier", true},     {"props/house_small", true}, {"../x", false}, {"a/../b", false},
-                 {"/etc/passwd", false}, {".hidden", false},         {"a//b", false}, {"", false},
+    } cases[] = {{"Soldier", true},      {"props/house_small", true}, {"../x", false}, {"a/../b", false},
+                 {"/etc/passwd", false}, {".hidden", false},          {"a//b", false}, {"", false},
                  {"x;rm", false},        {"levels/valley.json", true}};
     for (const Case& c : cases) EXPECT_EQ(AssetPaths::IsSafeName(c.name), c.safe) << c.name;
 }

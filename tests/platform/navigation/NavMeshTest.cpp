@@ -1,7 +1,15 @@
 // Building, the disk cache and queries on small scenes.
 #include <unistd.h>
 
+#include <DetourNavMesh.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "NavFixture.h"
+#include "platform/navigation/NavMeshCache.h"
 
 namespace {
 
@@ -103,6 +111,122 @@ TEST_F(NavMeshTest, CacheHitEqualsFreshBuildAndChangesMissIt) {
     ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, cached));
     EXPECT_FALSE(NavMesh::LastReport().fromCache);
     EXPECT_EQ(cached.corners.size(), fresh.corners.size());
+}
+
+namespace {
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+// Edits the Detour header of the first tile.
+std::function<void(NavBuildResult&)> EditHeader(std::function<void(dtMeshHeader&)> edit) {
+    return [edit](NavBuildResult& r) {
+        dtMeshHeader h;
+        std::memcpy(&h, r.tiles[0].data.data(), sizeof h);
+        edit(h);
+        std::memcpy(r.tiles[0].data.data(), &h, sizeof h);
+    };
+}
+// Edits the first polygon of the first tile.
+std::function<void(NavBuildResult&)> EditPoly(std::function<void(dtPoly&, const dtMeshHeader&)> edit) {
+    return [edit](NavBuildResult& r) {
+        unsigned char* d = r.tiles[0].data.data();
+        dtMeshHeader h;
+        std::memcpy(&h, d, sizeof h);
+        const size_t at =
+            ((sizeof(dtMeshHeader) + 3) & ~size_t(3)) + ((12 * size_t(h.vertCount) + 3) & ~size_t(3));
+        dtPoly p;
+        std::memcpy(&p, d + at, sizeof p);
+        edit(p, h);
+        std::memcpy(d + at, &p, sizeof p);
+    };
+}
+}  // namespace
+
+TEST_F(NavMeshTest, DamagedCacheIsSetAsideAndRebuilt) {
+    Ground();
+    Box({0, 1, 0}, {20, 2, 1}, "Wall");
+    NavPath fresh;
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, fresh));
+    const NavMesh::Report built = NavMesh::LastReport();
+    const std::string file = built.cacheFile;
+    const std::vector<unsigned char> good = ReadBytes(file);
+    NavBuildResult decoded;
+    std::string why;
+    ASSERT_TRUE(NavMeshCache::Decode(good, built.key, decoded, why)) << why;
+
+    // Damage to the bytes (the checksum catches it), and damage written with a
+    // good checksum that only the checks of each tile catch.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> bytes;  // raw damage, or
+        std::function<void(NavBuildResult&)> payload;            // re-encoded with its checksum
+        const char* why;
+    } cases[] = {
+        {"a flipped bit in a tile", [](auto& b) { b[b.size() / 2] ^= 0x10; }, nullptr, "checksum"},
+        {"cut short", [](auto& b) { b.resize(b.size() - 7); }, nullptr, "checksum"},
+        {"no tile", nullptr, [](NavBuildResult& r) { r.tiles.clear(), r.polygons = 0; }, "tile count of 0"},
+        {"tile count past the limit", nullptr, [](NavBuildResult& r) { r.params.maxTiles = 1 << 30; },
+         "limits"},
+        {"polygon count", nullptr, EditHeader([](dtMeshHeader& h) { h.polyCount += 1000; }), "tile"},
+        {"vertex count", nullptr, EditHeader([](dtMeshHeader& h) { h.vertCount = -1; }),
+         "count out of range"},
+        {"no links", nullptr, EditHeader([](dtMeshHeader& h) { h.maxLinkCount = 0; }), "tile"},
+        {"bounding tree", nullptr, EditHeader([](dtMeshHeader& h) { h.bvNodeCount += 4; }),
+         "size does not match"},
+        {"tile moved", nullptr, EditHeader([](dtMeshHeader& h) { h.x += 3; }), "another position"},
+        {"not Detour data", nullptr, EditHeader([](dtMeshHeader& h) { h.magic = 0; }), "not Detour"},
+        {"vertex index", nullptr,
+         EditPoly([](dtPoly& p, const dtMeshHeader& h) { p.verts[1] = h.vertCount; }), "vertex out of range"},
+        {"neighbour index", nullptr, EditPoly([](dtPoly& p, const dtMeshHeader& h) {
+             p.neis[0] = static_cast<unsigned short>(h.polyCount + 5);
+         }),
+         "neighbour out of range"},
+        {"vertex count of a polygon", nullptr,
+         EditPoly([](dtPoly& p, const dtMeshHeader&) { p.vertCount = 9; }), "bad vertex count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = good;
+        if (c.bytes) {
+            c.bytes(bytes);
+        } else {
+            NavBuildResult r = decoded;
+            c.payload(r);
+            bytes = NavMeshCache::Encode(built.key, r);
+        }
+        NavBuildResult out;
+        EXPECT_FALSE(NavMeshCache::Decode(bytes, built.key, out, why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+
+        WriteBytes(file, bytes);
+        std::filesystem::remove(file + ".bad");
+        Log::ClearCaptured();
+        engine.scenes.ResetToEmpty();
+        Ground();
+        Box({0, 1, 0}, {20, 2, 1}, "Wall");
+        NavPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -10}, {3, 0, 10}, path));
+        EXPECT_FALSE(NavMesh::LastReport().fromCache);
+        EXPECT_EQ(NavMesh::LastReport().tiles, built.tiles);
+        EXPECT_EQ(path.corners.size(), fresh.corners.size());
+        EXPECT_EQ(ReadBytes(file + ".bad"), bytes) << "the damaged file is kept aside";
+        EXPECT_EQ(ReadBytes(file), good) << "and the rebuilt mesh cached again";
+        bool warned = false;
+        for (const auto& [level, text] : Log::Captured())
+            warned |= level == Log::Level::Warning && text.find("is damaged") != std::string::npos;
+        EXPECT_TRUE(warned);
+    }
+    // An older format is rebuilt quietly and replaced.
+    std::vector<unsigned char> old = good;
+    old[8] = 1;
+    NavBuildResult out;
+    EXPECT_FALSE(NavMeshCache::Decode(old, built.key, out, why));
+    EXPECT_EQ(why, "");
 }
 
 TEST_F(NavMeshTest, SettingsChangeTheKey) {
