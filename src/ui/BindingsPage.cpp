@@ -29,7 +29,7 @@ constexpr Shown NAMES[] = {
     {"Move Left", "左移"},
     {"Move Right", "右移"},
     {"Fire", "开火"},
-    {"Aim", "瞄准"},
+    {"Aim", "开镜"},
     {"Reload", "换弹"},
     {"Jump", "跳跃"},
     {"Crouch", "蹲下"},
@@ -45,7 +45,7 @@ constexpr Shown NAMES[] = {
 };
 
 std::string Label(const BoundInput& input) {
-    return input.kind == BoundInput::Kind::None ? "—" : input.Name();
+    return input.kind == BoundInput::Kind::None ? "无" : input.Name();
 }
 }  // namespace
 
@@ -83,12 +83,11 @@ void BindingsPage::Build(OptionsUi&) {
                 TextAnchor::MiddleLeft);
         for (bool gamepad : {false, true}) {
             const float from = gamepad ? 0.68f : 0.36f;
-            Button& button = b.MakeButton(row, gamepad ? "PadButton" : "KeyButton", "",
+            Button& button = b.MakeButton(row, gamepad ? "PadButton" : "KeyButton", "无",
                                           UiBox::Span({from, 0}, {from + 0.31f, 1}), UiBuilder::BUTTON, 20);
             button.onClick().Subscribe([this, i, gamepad] { Listen(i, gamepad); });
-            Slot slot{Ref<Text>(button.object().transform().Find("Label")
-                                    ? button.object().transform().Find("Label")->object().GetComponent<Text>()
-                                    : nullptr),
+            Transform* label = button.object().transform().Find("Label");
+            Slot slot{Ref<Text>(label ? label->object().GetComponent<Text>() : nullptr),
                       Ref<Image>(button.GetComponent<Image>())};
             (gamepad ? padSlots_ : keySlots_).push_back(slot);
         }
