@@ -1,10 +1,12 @@
 #include "match/GameTypes.h"
 #include "platform/ui/UiCall.h"
+#include "ui/ActorBlip.h"
 #include "ui/GotoMenu.h"
 #include "ui/IngameMenuUi.h"
 #include "ui/IngameUi.h"
 #include "ui/LoadoutUi.h"
 #include "ui/MainMenu.h"
+#include "ui/MinimapCamera.h"
 #include "ui/MinimapUi.h"
 #include "ui/OptionsUi.h"
 #include "ui/OwnerIndicator.h"
@@ -22,5 +24,7 @@ void RegisterUiTypes() {
     TypeRegistry::Register<LoadoutUi>();
     TypeRegistry::Register<IngameMenuUi>();
     TypeRegistry::Register<OwnerIndicator>();
+    TypeRegistry::Register<MinimapCamera>();
+    TypeRegistry::Register<ActorBlip>();
     UiCalls::Register<MainMenu>("StartLevel", &MainMenu::StartLevel);
 }

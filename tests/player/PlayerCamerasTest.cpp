@@ -79,6 +79,7 @@ TEST_F(PlayerCamerasTest, DeathOpensTheLoadoutAfterTwoSecondsAndTheNextWaveSixSe
     StartMatch();
     ActorManager::Register(actor);  // the match start made the registry anew
     brain->OpenLoadout();           // what the match start does a second in
+    loadout->OnDeployClick();       // and the player deploys
     RunUntil(11.5f);
     ASSERT_FALSE(actor->dead) << "spawned with the second wave";
     EXPECT_LT(math::Distance(actor->Position() * Actor::removeY, Vec3(10, 0, 10)), 4.0f) << "at the point";
@@ -92,6 +93,8 @@ TEST_F(PlayerCamerasTest, DeathOpensTheLoadoutAfterTwoSecondsAndTheNextWaveSixSe
     EXPECT_EQ(loadout->timesShown, shown) << "not yet";
     RunUntil(died + 2.1f);
     EXPECT_EQ(loadout->timesShown, shown + 1) << "the loadout opens 2 s after death";
+    EXPECT_TRUE(LoadoutUi::IsOpen());
+    loadout->OnDeployClick();
     RunUntil(died + 5.5f);
     EXPECT_TRUE(actor->dead) << "the wave 5 s after the death is too soon";
     RunUntil(died + 15.5f);

@@ -7,6 +7,7 @@
 #include "match/SpawnPoint.h"
 #include "platform/input/InputScript.h"
 #include "player/FpsActorController.h"
+#include "ui/LoadoutUi.h"
 
 namespace {
 constexpr const char* SCRIPT = R"(# walk 3.4 s, aim, fire single shots
@@ -59,7 +60,10 @@ TEST_F(ScriptedPlayTest, ThePlayerSpawnsWalksTenMetresAndShootsATargetDead) {
     FpsActorController* brain = FpsActorController::instance;
     ASSERT_NE(brain, nullptr);
     Actor* player = brain->actor.Get();
-    while (player->dead && Time::time < 30.0f) InputFrames(1);
+    while (player->dead && Time::time < 30.0f) {
+        if (LoadoutUi::IsOpen()) LoadoutUi::instance->OnDeployClick();  // the player deploys
+        InputFrames(1);
+    }
     ASSERT_FALSE(player->dead) << "the player spawned";
     const Vec3 start = player->Position();
 

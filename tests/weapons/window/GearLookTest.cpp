@@ -42,6 +42,8 @@ protected:
         NavMesh::SetCacheFolder(cache_.path().string());
         if (const char* dir = std::getenv("FRONTLINE_GEAR_SHOTS")) shots_ = dir;
         LoadScene("town");
+        // Nobody plays: no loadout screen over the pictures.
+        if (GameManager::instance) GameManager::instance->CancelInvoke("OpenPlayerLoadout");
         Frames(10);
         if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
         Object& eye = scene().CreateObject("LookCamera");
