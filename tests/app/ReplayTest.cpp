@@ -164,8 +164,8 @@ TEST_F(ReplayTest, HeadlessMatchReplaysByteForByte) {
 TEST_F(ReplayTest, WindowedReplayAtEightTimesMatches) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     const std::string recorded = folder / "recorded.jsonl";
-    ASSERT_EQ(Run({"--headless", "--level", "proving_ground", "--seconds", "30", "--seed", "5", "--events",
-                   recorded}),
+    ASSERT_EQ(Run({"--headless", "--level", "proving_ground", "--seconds", "24", "--seed", "5", "--bots",
+                   "5:5", "--events", recorded}),
               0);
     // The viewer holds S when the loadout would open (the game reads it there),
     // opens the pause menu, clicks about, flies, follows a soldier, pauses a
@@ -182,13 +182,14 @@ TEST_F(ReplayTest, WindowedReplayAtEightTimesMatches) {
                          R"({"frame": 24, "key": "space", "tap": true})",
                          R"({"frame": 26, "key": "[", "tap": true})",
                          R"({"frame": 28, "key": "]", "tap": true})",
-                         R"({"frame": 160, "key": "tab", "tap": true})",
-                         R"({"frame": 170, "key": "escape", "tap": true})",
-                         R"({"frame": 172, "key": "t", "tap": true})",
+                         R"({"frame": 150, "key": "tab", "tap": true})",
+                         R"({"frame": 160, "key": "escape", "tap": true})",
+                         R"({"frame": 162, "key": "t", "tap": true})",
+                         R"({"frame": 164, "key": "f9", "tap": true})",
                      });
-    // About 250 frames at x8 are 33 s of game: past the log's end.
+    // About 245 frames at x8 are 32 s of game: past the log's end.
     EXPECT_EQ(Run({"--replay", recorded, "--speed", "8", "--input", keys, "--screenshot", folder / "shot.png",
-                   "--frames", "260"}),
+                   "--frames", "250"}),
               0)
         << err;
     EXPECT_NE(out.find("replay matched"), std::string::npos) << out;
