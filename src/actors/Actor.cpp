@@ -197,6 +197,7 @@ void Actor::SpawnAt(const Vec3& position) {
     needsResupply = false;
     SetAnimatorBool(ids_.dead, false);
     SetAnimatorBool(ids_.seated, false);
+    RefreshPoseSoon();
     if (IsPlayer() && IngameUi::instance) {
         IngameUi::instance->Show();
         IngameUi::instance->SetHealth(std::max(health, 0.0f));

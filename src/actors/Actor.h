@@ -58,6 +58,7 @@ public:
     static constexpr float SWIM_SPEED = 30.0f;
     static constexpr float WATER_TEST_HEIGHT = 0.5f;       // m above the centre tested for water
     static constexpr float STANDING_CENTER_HEIGHT = 1.0f;  // m, the centre above the feet of a standing body
+    static constexpr float POSE_SETTLE_TIME = 1.0f;  // s an unseen body is posed after a change of stance
     static constexpr float DEEP_WATER_PROBE_DISTANCE = 4.0f;  // m below a swimmer searched for the bottom
     static constexpr float STILL_SPEED_SQR = 0.1f;            // (m/s)², StandingStill below it
     static constexpr float MOVING_SPEED = 0.1f;               // m/s, "moving" above it
@@ -268,4 +269,10 @@ private:
     std::string lastEmote_;
     uint64_t fullUpdates_ = 0;
     int rewardSubscription_ = 0;
+    // Unseen bodies hold their bones still; after a change of stance (spawn,
+    // getting up, crouch, lean, seat) they are posed again until this time, so
+    // the centre, eyes and hands that the rules read fit the new stance.
+    void RefreshPoseSoon();
+    float refreshPoseUntil_ = -1.0f;  // game time
+    int stance_ = 0;                  // crouch and lean of the last full update
 };

@@ -58,9 +58,14 @@ void Actor::Update() {
     // 6. - 7. Full updates every frame, or on the low-quality grid at this body's phase.
     const bool wasLow = lqUpdate;
     lqUpdate = IsLowQuality();
-    if (!lqUpdate || now >= nextLqUpdateTime) FullUpdate(now);
-    // Unseen or distant bodies hold their bones still (the animator's culling).
-    if (Animator* a = animator.Get()) a->SetVisible(!lqUpdate);
+    const bool full = !lqUpdate || now >= nextLqUpdateTime;
+    if (full) FullUpdate(now);
+    // Unseen or distant bodies hold their bones still (the animator's culling),
+    // but for a few poses after a change of stance.
+    if (Animator* a = animator.Get()) {
+        a->SetVisible(!lqUpdate);
+        if (lqUpdate && full && now < refreshPoseUntil_) a->PoseOnce();
+    }
     // 8. - 9.
     if (Weapon* w = activeWeapon.Get()) {
         if (lqUpdate && !wasLow)
@@ -80,6 +85,10 @@ void Actor::FullUpdate(float now) {
     } else {
         UpdateFacing();
         if (!IsSeated()) UpdateMovement(now - lastUpdate);
+        const int stance = (wasCrouching ? 100 : 0) +
+                           static_cast<int>(std::lround((controller ? controller->Lean() : 0.0f) * 4.0f));
+        if (stance != stance_) RefreshPoseSoon();
+        stance_ = stance;
     }
     // The next point of the 0.2 s grid, shifted by this body's phase. An update
     // that falls exactly on a grid point moves on to the next one rather than
@@ -87,6 +96,10 @@ void Actor::FullUpdate(float now) {
     nextLqUpdateTime = std::ceil(now / LQ_UPDATE_RATE + 1e-3f) * LQ_UPDATE_RATE + lqUpdatePhase;
     lastUpdate = now;
     ++fullUpdates_;
+}
+
+void Actor::RefreshPoseSoon() {
+    refreshPoseUntil_ = Time::time + POSE_SETTLE_TIME;
 }
 
 bool Actor::IsLowQuality() {

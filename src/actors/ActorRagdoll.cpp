@@ -70,6 +70,7 @@ void Actor::UpdateGetup() {
     if (r > 0.5f && c) c->EnableInput();
     if (getupAction.TrueDone()) {
         fallenOver = false;
+        RefreshPoseSoon();
         if (c) c->EndRagdoll();
         if (Weapon* w = activeWeapon.Get()) w->object().SetActive(true);
     }
@@ -85,6 +86,7 @@ void Actor::InstantGetUp() {
     SetLayerWeight(RAGDOLL_ANIMATION_LAYER, 0.0f);
     if (ActorIk* k = ik.Get()) k->weight = 1.0f;
     fallenOver = false;
+    RefreshPoseSoon();
     if (c) c->EndRagdoll();
     if (Weapon* w = activeWeapon.Get()) w->object().SetActive(true);
 }

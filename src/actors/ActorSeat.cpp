@@ -46,6 +46,7 @@ bool Actor::EnterSeat(Seat* target) {
     if (Animator* a = animator.Get(); a && ids_.seatedType >= 0)
         a->SetInteger(ids_.seatedType, target->animation);
     target->SetOccupant(this);
+    RefreshPoseSoon();
     transform().SetParent(&target->transform(), false);
     transform().SetLocalPositionAndRotation(Vec3(0.0f), math::IDENTITY);
     if (ActorController* c = controller.Get()) c->StartSeated(target);
@@ -92,6 +93,7 @@ void Actor::LeaveSeat() {
     }
     SetLayerWeight(AIM_ANIMATION_LAYER, 1.0f);
     if (ActorIk* k = ik.Get()) k->turnBody = true;
+    RefreshPoseSoon();
     if (!activeWeapon) SwitchToFirstAvailableWeapon();
     cannotEnterVehicleAction.Start();
     StartRoutine(ReactivateCollisionsWith(vehicle ? Ref<Object>(&vehicle->object()) : Ref<Object>()));

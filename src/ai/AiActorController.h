@@ -29,6 +29,7 @@ class CoverPoint;
 class NavAgent;
 class Squad;
 class Vehicle;
+class Weapon;
 struct AiParameters;
 
 class AiActorController : public ActorController {
@@ -74,7 +75,9 @@ public:
     static constexpr float AI_WEAPON_SLOW_TICK_DISTANCE = 40.0f;  // m
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
-    static constexpr float HELP_PLAYER_RANGE = 10.0f;  // m within which the player gets ammo or health
+    static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
+    static constexpr float BLAST_MARGIN = 2.0f;          // m added to a blast's reach around the aim point
+    static constexpr float HELP_PLAYER_RANGE = 10.0f;    // m within which the player gets ammo or health
     static constexpr float NEEDS_HEALTH_BELOW = 80.0f;
     static constexpr float SLOW_COOLDOWN = 0.3f;  // s; weapons slower than this count as cooling down
 
@@ -99,6 +102,21 @@ public:
     static constexpr float MAX_VEHICLE_DISTANCE = 150.0f;                 // m
     static constexpr float MAX_ENTER_SEAT_DISTANCE = 4.0f;                // m
     static constexpr float HELICOPTER_NEW_ORDER_TIME = 10.0f;             // s
+    static constexpr float VEHICLE_STUCK_DISTANCE = 0.4f;      // m of movement that counts as progress
+    static constexpr float VEHICLE_STUCK_TIME = 1.5f;          // s without progress that counts as stuck
+    static constexpr float VEHICLE_STUCK_RECOVER_TIME = 1.0f;  // s, paused twice after a stuck event
+    static constexpr int MAX_RECENT_ANTI_STUCK_EVENTS = 2;     // more remembered than this: give it up
+    static constexpr float ANTI_STUCK_EVENT_LIFETIME = 30.0f;  // s a stuck event is remembered
+    static constexpr float HELICOPTER_HEIGHT_EXTRAPOLATION_TIME = 3.0f;  // s of look-ahead for the clearance
+    static constexpr float HELICOPTER_PROBE_HEIGHT = 10.0f;   // m above the look-ahead point the probe starts
+    static constexpr float HELICOPTER_PROBE_LENGTH = 999.0f;  // m
+    static constexpr float HELICOPTER_MAX_PITCH = 25.0f;      // degrees
+    static constexpr float HELICOPTER_MAX_ROLL = 25.0f;       // degrees
+    static constexpr float HELICOPTER_FULL_TILT_GAIN = 0.02f;  // per m of offset: full bank or pitch at 50 m
+    static constexpr float HELICOPTER_CLIMB_FIRST_ERROR = 5.0f;  // m too low at which it only climbs
+    static constexpr float HELICOPTER_ATTACK_GAIN = 2.5f;        // on yaw, roll and pitch during a run
+    static constexpr float HELICOPTER_ATTACK_RANGE = 200.0f;     // m
+    static constexpr float DRIVER_STOPPING_MARGIN = 3.0f;        // m beyond the vehicle's coarse radius
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -270,6 +288,9 @@ public:
     bool HasTargetVehicle() const;
     void PushAntiStuckEvent();
     void PopAntiStuckEvent();
+    // The driver gives `vehicle` up: marks it stuck, orders the squad out and
+    // on foot to where it was going.
+    void GiveUpVehicle(Vehicle* vehicle);
 
     // Routines running now (7 while alive, 0 while dead), for tests and debug views.
     int RunningRoutineCount() const;
@@ -303,13 +324,26 @@ private:
     bool HelpFriends(bool hasItem, int slot, bool squadNeeds, bool playerNeeds);
     float EngageTick();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
+    void ReleaseTriggerForFriends();
+    // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
+    // the bot or a mate in its blast where it lands.
+    bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;
+    static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
     Vec3 ScanDirection();
     bool SeatedPassenger() const;
+    // Steps of the vehicle routine and of the leader's orders that concern vehicles (AiVehicles.cpp).
+    void PlanAttackRun(Vehicle& helicopter);
+    void BoardTargetVehicle();
+    void SeatedLeaderOrders(Squad& s);
+    void ReadyVehicleOrders(Squad& s);
+    bool BoardNearbyVehicle(Squad& s);
     float MaxEffectiveRange();
 
     Vec3 AgentMotion(const NavAgent& a) const;
     void FindBodyNodes();
-    float nextShoreSearch_ = 0;  // game time
+    float walkingStoppingDistance_ = DEFAULT_AGENT_STOPPING_DISTANCE;  // m, restored on leaving the wheel
+    bool driving_ = false;                                             // stoppingDistance is the driver's
+    float nextShoreSearch_ = 0;                                        // game time
     bool hasShore_ = false;
     Vec3 shore_{0, 0, 0};
     static AiParameters Parameters();  // the current difficulty's set

@@ -10,8 +10,8 @@
 #include "platform/navigation/NavAgent.h"
 
 bool AiActorController::SeatedPassenger() const {
-    // Bots do not drive: whatever seat a bot is in, it is carried.
-    return actor && actor->IsSeated();
+    // Passengers and gunners are carried; a driver still plans the way.
+    return actor && actor->IsPassenger();
 }
 
 void AiActorController::Goto(const Vec3& targetPoint) {

@@ -82,7 +82,10 @@ void AiActorController::OrdersTick() {
     // Hold the squad: an order may replace this brain's membership.
     std::shared_ptr<Squad> s = squad;
     s->Update();
-    if (!s->Ready()) return;
+    SeatedLeaderOrders(*s);
+    if (!s->Ready() || !IsSquadLeader()) return;
+    ReadyVehicleOrders(*s);
+    if (!IsSquadLeader()) return;
 
     if (!s->HasVehicle() && s->state != Squad::State::DigIn && s->IsTakingFire()) {
         s->DigInTowards(takingFireDirection);
@@ -95,6 +98,7 @@ void AiActorController::OrdersTick() {
     } else if (s->HasTargetSpawnPoint() && s->targetSpawnPoint == sp && !s->ShouldGotoSpawnPoint(sp)) {
         s->NewAttackOrder();
     } else if (!StillWalking() && !hasFlightTarget && s->state != Squad::State::EnterVehicle) {
+        if (BoardNearbyVehicle(*s)) return;
         // A seated passenger goes where its vehicle takes it.
         if (SeatedPassenger()) return;
         SpawnPoint* current = s->targetSpawnPoint.Get();

@@ -1,18 +1,46 @@
-// AiActorController: vehicle use. Vehicles are registered with the actor
-// registry, but bots neither board nor drive them: the queries answer for a
-// battle on foot, and the routine keeps its place in the schedule so that the
-// other routines' random draws come in the same order.
+// AiActorController: vehicle use. Which vehicles a squad may take, walking to
+// and boarding them, the driving and flying input the vehicle models read, and
+// the vehicle routine: the stuck and water checks that make a driver give a
+// vehicle up, the helicopter's attack runs, and boarding once within reach.
+#include <algorithm>
+
 #include "actors/Actor.h"
 #include "ai/AiActorController.h"
 #include "ai/Squad.h"
+#include "match/ActorManager.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicles/Boat.h"
+#include "vehicles/Car.h"
+#include "vehicles/Helicopter.h"
 #include "vehicles/Seat.h"
+#include "vehicles/Tank.h"
 #include "vehicles/Vehicle.h"
+#include "vehicles/WaterLevel.h"
+
+// ---- choosing, boarding, leaving ----------------------------------------------
 
 std::vector<Vehicle*> AiActorController::NearbyNonFullVehicles() {
-    // Bots board no vehicle, so none is a candidate.
-    return {};
+    std::vector<Vehicle*> out;
+    if (!ActorManager::instance || !actor) return out;
+    const Vec3 center = actor->CenterPosition();
+    const int team = actor->team;
+    for (const Ref<Vehicle>& ref : ActorManager::instance->vehicles) {
+        Vehicle* v = ref.Get();
+        if (!v || !v->AiShouldEnter()) continue;
+        if (v->ownerTeam >= 0 && v->ownerTeam != team) continue;
+        if (math::Distance(center, v->transform().Position()) > MAX_VEHICLE_DISTANCE) continue;
+        out.push_back(v);
+    }
+    // Stable: equal distances keep the registry's order, so a run repeats.
+    std::stable_sort(out.begin(), out.end(), [&](Vehicle* a, Vehicle* b) {
+        return math::Distance(center, a->transform().Position()) <
+               math::Distance(center, b->transform().Position());
+    });
+    return out;
 }
 
 void AiActorController::GotoAndEnterVehicle(Vehicle* vehicle) {
@@ -22,37 +50,63 @@ void AiActorController::GotoAndEnterVehicle(Vehicle* vehicle) {
 
 void AiActorController::LeaveVehicle() {
     targetVehicle.Reset();
+    if (actor && actor->IsSeated()) actor->LeaveSeat();
 }
 
 bool AiActorController::HasTargetVehicle() const {
     return static_cast<bool>(targetVehicle);
 }
 
+void AiActorController::GiveUpVehicle(Vehicle* vehicle) {
+    if (vehicle) vehicle->stuck = true;
+    if (!squad) return;
+    std::shared_ptr<Squad> s = squad;  // leaving may hand the leadership on
+    const bool walkOn = hasPath;
+    const Vec3 destination = lastGotoPoint;
+    s->ExitVehicle();
+    if (walkOn) s->MoveTo(destination);
+}
+
 void AiActorController::PushAntiStuckEvent() {
-    if (recentAntiStuckEvents > 2) {
-        if (squad) {
-            squad->ExitVehicle();
-            if (hasPath) squad->MoveTo(lastGotoPoint);
-        }
+    if (recentAntiStuckEvents > MAX_RECENT_ANTI_STUCK_EVENTS) {
+        GiveUpVehicle(squad ? squad->squadVehicle.Get() : nullptr);
         recentAntiStuckEvents = 0;
         CancelInvoke("PopAntiStuckEvent");
     }
     ++recentAntiStuckEvents;
-    Invoke("PopAntiStuckEvent", 30.0f);
+    Invoke("PopAntiStuckEvent", ANTI_STUCK_EVENT_LIFETIME);
 }
 
 void AiActorController::PopAntiStuckEvent() {
     --recentAntiStuckEvents;
 }
 
-void AiActorController::StartSeated(Seat*) {
-    // A bot only ever rides as a passenger: it neither leads nor flies.
-    flying = false;
+void AiActorController::StartSeated(Seat* seat) {
+    if (seat && (seat->type == Seat::SeatType::Driver || seat->type == Seat::SeatType::Pilot) && squad)
+        squad->leader = Ref<AiActorController>(this);
+    Vehicle* v = seat ? seat->GetVehicle() : nullptr;
+    flying = v && v->Kind() == "Helicopter";
+    // The take-off hold runs from boarding, before the vehicle routine's first look.
+    if (flying && seat->type == Seat::SeatType::Pilot) helicopterTakeoffAction.Start();
+    // A driver arrives when his vehicle is about there: it cannot stop on the
+    // spot a walker would, and would circle it for good.
+    if (NavAgent* a = agent.Get(); a && v && seat->type == Seat::SeatType::Driver) {
+        walkingStoppingDistance_ = a->stoppingDistance;
+        a->stoppingDistance =
+            std::max(a->stoppingDistance, v->avoidanceCoarseRadius + DRIVER_STOPPING_MARGIN);
+        driving_ = true;
+    }
 }
 
 void AiActorController::EndSeated(const Vec3&, const Quat&) {
     flying = false;
+    if (NavAgent* a = agent.Get(); a && driving_) a->stoppingDistance = walkingStoppingDistance_;
+    driving_ = false;
+    // A flight goal means nothing on foot, and would keep the orders from sending it on.
+    hasFlightTarget = false;
 }
+
+// ---- driving and flying input -------------------------------------------------
 
 Vec2 AiActorController::CarInput() {
     NavAgent* a = agent.Get();
@@ -62,12 +116,175 @@ Vec2 AiActorController::CarInput() {
 }
 
 Vec4 AiActorController::HelicopterInput() {
-    return Vec4(0.0f);
+    Seat* seat = actor ? actor->seat.Get() : nullptr;
+    Vehicle* heli = seat ? seat->GetVehicle() : nullptr;
+    Rigidbody* rb = heli ? heli->rigidbody.Get() : nullptr;
+    if (!rb) return Vec4(0.0f);
+    // 1. Held down while the squad boards, then the collective rises over 2 s.
+    if ((squad && !squad->AllSeated()) || !helicopterTakeoffAction.TrueDone())
+        return {0.0f, 1.5f * helicopterTakeoffAction.Ratio() - 1.0f, 0.0f, 0.0f};
+    const Transform& t = heli->transform();
+    const Vec3 position = t.Position();
+    // 2. Ground clearance where it will be in 3 s.
+    const Vec3 ahead = position + rb->velocity() * HELICOPTER_HEIGHT_EXTRAPOLATION_TIME;
+    RaycastHit hit;
+    const float clearance = Physics::SphereCast(ahead + Vec3(0, HELICOPTER_PROBE_HEIGHT, 0), 1.0f, math::DOWN,
+                                                hit, HELICOPTER_PROBE_LENGTH, Layers::MASK_LEVEL)
+                                ? hit.distance
+                                : position.y;
+    // 3. The goal.
+    const bool attacking = HasTarget() && !helicopterAttackAction.TrueDone();
+    Vec3 goal;
+    if (attacking)
+        goal = target->CenterPosition() + WeaponLead();
+    else if (hasFlightTarget)
+        goal = flightTargetPosition;
+    else
+        goal = position + math::Normalized(Vec3(t.Forward().x, 0.0f, t.Forward().z));
+    const float dx = goal.x - position.x, dz = goal.z - position.z;
+    const Vec3 flat = math::Normalized(Vec3(t.Forward().x, 0.0f, t.Forward().z));
+    const float fx = flat.x, fz = flat.z;
+    // 4. - 7.
+    const Vec3 euler = t.EulerAngles();
+    const float yawError = math::DeltaAngle(euler.y, std::atan2(dx, dz) * math::RAD2DEG);
+    const float e = helicopterTargetFlightHeight - clearance;
+    const float climbFirst = e > HELICOPTER_CLIMB_FIRST_ERROR;
+    const float rollTarget =
+        climbFirst ? 0.0f
+                   : -HELICOPTER_MAX_ROLL *
+                         math::Clamp(HELICOPTER_FULL_TILT_GAIN * (dx * fz - dz * fx), -1.0f, 1.0f);
+    float pitchTarget = 0.0f, gain = 1.0f;
+    if (attacking) {
+        pitchTarget = -std::atan2(goal.y - position.y, std::sqrt(dx * dx + dz * dz)) * math::RAD2DEG;
+        gain = HELICOPTER_ATTACK_GAIN;
+    } else if (!climbFirst) {
+        pitchTarget =
+            HELICOPTER_MAX_PITCH * math::Clamp(HELICOPTER_FULL_TILT_GAIN * (dx * fx + dz * fz), -1.0f, 1.0f);
+    }
+    // 8.
+    const Vec3 w = t.InverseTransformDirection(rb->angularVelocity());
+    auto wrap = [](float degrees) { return math::DeltaAngle(0.0f, degrees); };
+    return {yawError * 0.01f * gain - w.y, e > 0 ? e : 0.01f * e,
+            wrap(euler.z - rollTarget) * 0.1f * gain + 2.0f * w.z,
+            wrap(pitchTarget - euler.x) * 0.1f * gain - 2.0f * w.x};
 }
+
+// ---- the vehicle routine --------------------------------------------------------
 
 Routine AiActorController::AiVehicle() {
     co_await Wait::Seconds(Random::Range(FIRST_WAIT_MIN_SLOW, FIRST_WAIT_MAX_SLOW));
+    Vec3 samplePosition(0.0f);
+    float sampleTime = 0.0f;
     for (;;) {
+        Actor* body = actor.Get();
+        Seat* seat = body ? body->seat.Get() : nullptr;
+        Vehicle* vehicle = seat && body->IsDriver() ? seat->GetVehicle() : nullptr;
+        if (vehicle) {
+            const Vec3 at = vehicle->transform().Position();
+            const bool boat = dynamic_cast<Boat*>(vehicle) != nullptr;
+            if (IsSquadLeader() && !boat && WaterLevel::InWater(at)) {
+                // Driven into the river: nobody drowns with it.
+                GiveUpVehicle(vehicle);
+            } else if (HasDestination()) {
+                // (Standing at the end of its path, a vehicle waiting for its next order is not stuck.)
+                if (math::Distance(at, samplePosition) > VEHICLE_STUCK_DISTANCE) {
+                    samplePosition = at;
+                    sampleTime = Time::time;
+                } else if (Time::time - sampleTime > VEHICLE_STUCK_TIME) {
+                    if (boat) {
+                        GiveUpVehicle(vehicle);
+                    } else if (dynamic_cast<Car*>(vehicle) || dynamic_cast<Tank*>(vehicle)) {
+                        PushAntiStuckEvent();
+                        co_await Wait::Seconds(VEHICLE_STUCK_RECOVER_TIME);
+                        co_await Wait::Seconds(VEHICLE_STUCK_RECOVER_TIME);
+                        if (actor && actor->IsSeated()) RecalculatePath();
+                        sampleTime = Time::time;
+                    }
+                }
+            }
+            if (actor && actor->IsSeated() && dynamic_cast<Helicopter*>(vehicle)) PlanAttackRun(*vehicle);
+        }
+        BoardTargetVehicle();
         co_await Wait::Seconds(AI_VEHICLE_PERIOD);
     }
+}
+
+void AiActorController::PlanAttackRun(Vehicle& heli) {
+    // The helicopter stays down while the squad boards.
+    if (squad && !squad->AllSeated()) helicopterTakeoffAction.Start();
+    Actor* t = target.Get();
+    if (!t || !helicopterAttackAction.TrueDone() || !helicopterAttackCooldownAction.TrueDone()) return;
+    const Vec3 toTarget = t->CenterPosition() - heli.transform().Position();
+    if (math::Dot(heli.transform().Forward(), toTarget) <= 0.0f) return;
+    if (math::Distance(actor->CenterPosition(), t->CenterPosition()) >= HELICOPTER_ATTACK_RANGE) return;
+    helicopterAttackAction.Start();
+    helicopterAttackCooldownAction.Start();
+}
+
+void AiActorController::BoardTargetVehicle() {
+    Actor* body = actor.Get();
+    Vehicle* v = targetVehicle.Get();
+    if (!body || !v || !body->CanEnterSeat() || (body->fallenOver && !body->inWater)) return;
+    if (math::Distance(body->CenterPosition(), v->transform().Position()) > MAX_ENTER_SEAT_DISTANCE) return;
+    CancelPath();
+    if (!v->IsFull()) body->EnterSeat(v->GetEmptySeat());
+}
+
+// ---- the leader's vehicle orders (called from the orders routine) ---------------
+
+void AiActorController::SeatedLeaderOrders(Squad& s) {
+    Actor* body = actor.Get();
+    if (!body || !body->IsSeated()) return;
+    // A flying squad picks a new point to attack every 10 s.
+    if (flying && helicopterNewOrderAction.Done()) {
+        s.NewAttackOrder();
+        helicopterNewOrderAction.Start();
+    }
+    Vehicle* v = body->seat->GetVehicle();
+    if (v && v->exitWhenTakingFire && s.IsTakingFire() &&
+        math::Distance(body->Position(), lastGotoPoint) < TRANSPORT_EXIT_AND_WALK_MAX_DISTANCE) {
+        if (Vehicle* sv = s.squadVehicle.Get()) sv->MarkTakingFire();
+        s.ExitVehicle();
+    }
+}
+
+void AiActorController::ReadyVehicleOrders(Squad& s) {
+    Actor* body = actor.Get();
+    if (!body) return;
+    Vehicle* sv = s.squadVehicle.Get();
+    // 1. The vehicle the squad was boarding is gone.
+    if (s.state == Squad::State::EnterVehicle && sv && sv->dead) s.NewAttackOrder();
+    // 2. Climb in with the player when he waits in a vehicle close by.
+    if (!s.HasVehicle() && s.state == Squad::State::Moving) {
+        Actor* player = ActorManager::instance ? ActorManager::instance->player.Get() : nullptr;
+        Seat* ps = player && !player->dead ? player->seat.Get() : nullptr;
+        Vehicle* pv = ps ? ps->GetVehicle() : nullptr;
+        if (pv && !pv->IsFull() && pv->HasUnclaimedSeats() &&
+            math::Distance(player->Position(), body->Position()) < GET_IN_PLAYER_VEHICLE_RANGE)
+            s.EnterVehicle(pv);
+    }
+    sv = s.squadVehicle.Get();
+    // 3.
+    if (sv && sv->burning) s.ExitVehicle();
+    // 4. Someone must drive once everyone is in.
+    if (!body->fallenOver && sv && !sv->dead && s.AllSeated() && body->IsSeated() && !sv->HasDriver())
+        body->SwitchSeat(0);
+}
+
+bool AiActorController::BoardNearbyVehicle(Squad& s) {
+    if (s.HasVehicle()) return false;
+    const int members = static_cast<int>(s.MemberCount());
+    for (Vehicle* v : NearbyNonFullVehicles()) {
+        int seats = v->EmptySeats();
+        if (v->claimedByPlayer) {
+            // The player's vehicle: a friend keeps a seat for him, a foe leaves it alone.
+            if (actor->team != v->ownerTeam) break;
+            ++seats;
+        }
+        if (seats >= members) {
+            s.EnterVehicle(v);
+            return true;
+        }
+    }
+    return false;
 }

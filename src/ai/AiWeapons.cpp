@@ -8,10 +8,12 @@
 #include "ai/AiParameters.h"
 #include "ai/Squad.h"
 #include "match/ActorManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "vehicles/Seat.h"
+#include "weapons/ExplodingProjectile.h"
 #include "weapons/Weapon.h"
 
 // ---- lead ------------------------------------------------------------------
@@ -175,21 +177,58 @@ float AiActorController::EngageTick() {
                          std::fabs(math::Dot(delta, math::Cross(a, h))) < bound;
     const float distance = math::Length(delta);
     if (aimGood && w->CanFire() && CanSeeActor(target.Get(), false))
-        fire = w->configuration.aiIgnoreFriendlies || !FriendInLineOfFire(m, a, distance);
+        fire = w->configuration.aiIgnoreFriendlies ||
+               (!FriendInLineOfFire(m, a, distance) && !FriendInBlast(*w, m, a, GetTargetAcquiredPosition()));
     return AI_WEAPON_FAST_TICK_PERIOD + (AI_WEAPON_SLOW_TICK_PERIOD - AI_WEAPON_FAST_TICK_PERIOD) *
                                             std::min(distance / AI_WEAPON_SLOW_TICK_DISTANCE, 1.0f);
 }
 
+float AiActorController::BlastRange(const Weapon& w) {
+    if (!w.configuration.projectileTemplate.IsSet()) return 0.0f;
+    const Object* proto = Engine::Current().templates.Get(w.configuration.projectileTemplate);
+    const auto* p = proto ? proto->GetComponent<ExplodingProjectile>() : nullptr;
+    return p ? p->explosionConfiguration.damageRange : 0.0f;
+}
+
+bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
+                                      const Vec3& aimPoint) const {
+    const float blast = BlastRange(w);
+    if (blast <= 0.0f) return false;
+    // The shot lands at the aim point, or on the wall or sill in the way (the
+    // muzzle sits lower than the eyes that saw the target): a mate, or the bot
+    // itself, inside its blast (with a margin for the aim's error) would be hurt.
+    Vec3 landing = aimPoint;
+    RaycastHit hit;
+    if (Physics::Raycast(muzzle, aim, hit, math::Distance(muzzle, aimPoint), Layers::MASK_LEVEL))
+        landing = hit.point;
+    for (Actor* other : ActorManager::AliveActorsInRange(landing, blast + BLAST_MARGIN))
+        if (other->team == actor->team) return true;
+    return false;
+}
+
 bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const {
     if (range <= FRIENDLY_FIRE_FREE_DISTANCE) return false;
-    RaycastHit hit;
-    // The muzzle sits among the bot's own hit boxes: the ray looks past them
-    // (they never stop a soldier shooting) to the first thing beyond.
-    if (!Hitbox::RaycastPast(actor.Get(), muzzle + aim * 0.3f, aim, hit, range - FRIENDLY_FIRE_FREE_DISTANCE,
-                             FRIENDLY_LAYER_MASK))
-        return false;
-    if (!hit.object || hit.object->Layer() != Hitbox::LAYER) return false;
-    Hitbox* box = hit.object->GetComponent<Hitbox>();
-    Hurtable* owner = box ? box->parent.Get() : nullptr;
-    return owner && owner->team == actor->team;
+    // Shots spread: a mate beside the line counts as on it. The bot's own hit
+    // boxes (the muzzle sits among them) never stop it shooting.
+    for (const RaycastHit& hit :
+         Physics::SphereCastAll(muzzle + aim * 0.3f, FRIENDLY_FIRE_RADIUS, aim,
+                                range - FRIENDLY_FIRE_FREE_DISTANCE, FRIENDLY_LAYER_MASK)) {
+        if (!hit.object || hit.object->Layer() != Hitbox::LAYER || Hitbox::BelongsTo(hit, actor.Get()))
+            continue;
+        Hitbox* box = hit.object->GetComponent<Hitbox>();
+        Hurtable* owner = box ? box->parent.Get() : nullptr;
+        if (owner && owner->team == actor->team) return true;
+    }
+    return false;
+}
+
+void AiActorController::ReleaseTriggerForFriends() {
+    // The trigger is decided up to half a second apart: a mate who steps into
+    // the line of fire meanwhile releases it at once.
+    Actor* body = actor.Get();
+    Weapon* w = body ? body->activeWeapon.Get() : nullptr;
+    if (!fire || !w || !HasTarget() || w->configuration.aiIgnoreFriendlies) return;
+    const Vec3 m = body->WeaponMuzzlePosition();
+    if (FriendInLineOfFire(m, FacingDirection(), math::Distance(GetTargetAcquiredPosition(), m)))
+        fire = false;
 }

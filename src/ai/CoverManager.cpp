@@ -1,12 +1,18 @@
 #include "ai/CoverManager.h"
 
+#include "ai/CoverPlacer.h"
 #include "ai/CoverPoint.h"
 #include "platform/core/Scene.h"
 
 void CoverManager::StartGame() {
     coverPoints.clear();
-    if (Scene* scene = GetScene())
-        for (CoverPoint* p : scene->FindObjectsOfType<CoverPoint>()) coverPoints.emplace_back(p);
+    // The registry lives with the managers; the level it serves is the active scene.
+    Scene* scene = Scene::Active();
+    if (!scene) scene = GetScene();
+    if (!scene) return;
+    // A level's placer makes (or loads) its points before they are collected.
+    for (CoverPlacer* placer : scene->FindObjectsOfType<CoverPlacer>()) placer->EnsureCoverPoints();
+    for (CoverPoint* p : scene->FindObjectsOfType<CoverPoint>()) coverPoints.emplace_back(p);
 }
 
 CoverPoint* CoverManager::ClosestVacantCoveringDirection(const Vec3& point, const Vec3& direction) const {

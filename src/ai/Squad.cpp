@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "vehicles/Seat.h"
 #include "vehicles/Vehicle.h"
 
 // ---- membership ------------------------------------------------------------
@@ -27,6 +28,7 @@ std::shared_ptr<Squad> Squad::Create(std::vector<AiActorController*> list, float
 
 void Squad::DropMember(AiActorController* member) {
     members.erase(std::remove(members.begin(), members.end(), Ref<AiActorController>(member)), members.end());
+    if (Vehicle* v = squadVehicle.Get()) v->DropSeatClaim();
     if (!members.empty() && leader == member) leader = members.front();
 }
 
@@ -35,7 +37,16 @@ std::shared_ptr<Squad> Squad::SplitSquad(const std::vector<AiActorController*>& 
     // only reference).
     std::shared_ptr<Squad> self = shared_from_this();
     for (AiActorController* m : leaving) DropMember(m);
-    return Create(leaving, SPLIT_READY_TIME);
+    std::shared_ptr<Squad> split = Create(leaving, SPLIT_READY_TIME);
+    // Those riding keep their seats in the new squad's name.
+    for (AiActorController* m : leaving) {
+        const Seat* seat = m && m->actor ? m->actor->seat.Get() : nullptr;
+        if (Vehicle* v = seat ? seat->GetVehicle() : nullptr) {
+            split->squadVehicle = Ref<Vehicle>(v);
+            v->ClaimSeat();
+        }
+    }
+    return split;
 }
 
 // ---- queries ---------------------------------------------------------------
@@ -118,7 +129,15 @@ void Squad::Update() {
 
 void Squad::UpdateVehicleStatus() {
     if (state != State::EnterVehicle) return;
-    // Squads claim no seats, so a boarding squad has nothing to wait for.
+    if (!AllSeated()) {
+        Vehicle* v = squadVehicle.Get();
+        if (v && !v->IsFull()) return;  // still boarding
+        // No room for the rest: they go on as a squad of their own.
+        std::vector<AiActorController*> unseated;
+        for (const auto& m : members)
+            if (m && m->actor && !m->actor->IsSeated()) unseated.push_back(m.Get());
+        SplitSquad(unseated);
+    }
     state = State::Stationary;
 }
 
@@ -241,11 +260,13 @@ void Squad::EnterVehicle(Vehicle* vehicle) {
     LogOrder("enter_vehicle", vehicle ? vehicle->object().name : std::string());
     state = State::EnterVehicle;
     squadVehicle = Ref<Vehicle>(vehicle);
+    if (vehicle) vehicle->ownerTeam = LeaderTeam();
     std::vector<Ref<AiActorController>> list = members;
     for (const auto& ref : list) {
         AiActorController* m = ref.Get();
         if (!m || !vehicle) continue;
         m->GotoAndEnterVehicle(vehicle);
+        vehicle->ClaimSeat();
         if (m->squadLeader) m->EmoteMoveOrder(vehicle->transform().Position());
     }
 }

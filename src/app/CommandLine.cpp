@@ -47,6 +47,8 @@ const char* UsageText() {
   --replay FILE             play again the headless match that wrote this event log,
                             checking every event (with --headless: check only; --speed N)
   --config-dir DIR          keep stored settings in DIR instead of ~/.config/frontline
+  --threads N               worker threads for loading work (default: one per core);
+                            the battle is the same on any count
 
 match options (as the main menu sets them):
   --bots A:B                bots on the blue and the red team (default 30:30)
@@ -106,6 +108,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--seed needs a whole number");
             if (!ParseInt(v, 0, INT64_MAX, n)) return fail("--seed: \"" + v + "\" is not a whole number");
             o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--threads") {
+            if (!value(v)) return fail("--threads needs a number of threads");
+            if (!ParseInt(v, 1, 64, n)) return fail("--threads: \"" + v + "\" is not a number from 1 to 64");
+            o.threads = static_cast<int>(n);
         } else if (a == "--events") {
             if (!value(o.events)) return fail("--events needs a file name");
         } else if (a == "--speed") {

@@ -22,6 +22,7 @@ struct Options {
     std::string inputScript;        // --input FILE (timed input events, JSON lines)
     std::string replay;             // --replay FILE: play a headless match's event log again
     std::optional<int> benchBots;   // --bots N with --benchmark
+    std::optional<int> threads;     // --threads N: worker threads (navigation mesh build)
     // Match options, the same the main menu sets.
     std::optional<int> team0Bots, team1Bots;  // --bots A:B
     std::optional<float> spawnTime;           // --spawn-time S

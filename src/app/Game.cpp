@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/BindingTable.h"
 #include "platform/input/Input.h"
+#include "platform/navigation/NavMesh.h"
 #include "ui/BindingsPage.h"
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
@@ -43,6 +44,7 @@ bool Game::Boot(std::string& error) {
                         ? 1
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
+    NavMesh::SetBuildThreads(options_.threads.value_or(0));
     // Nothing is drawn, or (a replay) the battle must run as if nothing were.
     Actor::nobodyWatches = options_.headless || options_.benchmark || !options_.replay.empty();
 

@@ -78,6 +78,10 @@ void ScopeView::Draw() const {
                 }
             Overlay::Line({c.x - r, c.y}, {c.x - b * 1.8f, c.y}, line, 1.5f);
             Overlay::Line({c.x + b * 1.8f, c.y}, {c.x + r, c.y}, line, 1.5f);
+            if (showCrosshair) {
+                Overlay::Line({c.x - 14, c.y}, {c.x + 14, c.y}, line, 1.5f);
+                Overlay::Line({c.x, c.y - 14}, {c.x, c.y + 14}, line, 1.5f);
+            }
             break;
         }
     }

@@ -11,6 +11,7 @@ public:
     Reticle reticle = Reticle::Crosshair;
     float lensRadius = 0.47f;  // of the screen's height
     Rgba reticleColor{0.05f, 0.05f, 0.05f, 0.9f};
+    bool showCrosshair = true;  // the launcher hides its crosshair while it locks or has a point
 
     // Draws the view over the whole screen for this frame.
     void Draw() const;

@@ -4,6 +4,8 @@
 #include "weapons/DecalManager.h"
 #include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
+#include "weapons/Javelin.h"
+#include "weapons/JavelinMissile.h"
 #include "weapons/Medipack.h"
 #include "weapons/MeleeWeapon.h"
 #include "weapons/Projectile.h"
@@ -41,4 +43,6 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<Medipack>();
     TypeRegistry::Register<Ammobox>();
     TypeRegistry::Register<ScopeView>();
+    TypeRegistry::Register<Javelin>();
+    TypeRegistry::Register<JavelinMissile>();
 }

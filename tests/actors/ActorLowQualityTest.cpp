@@ -1,6 +1,7 @@
 // Low-quality mode: unseen or distant bots update five times a second at
 // their own phase, integrate the whole time between, and hide their weapon.
 #include <cmath>
+#include <functional>
 
 #include "ActorFixture.h"
 
@@ -104,4 +105,58 @@ TEST_F(ActorLowQualityTest, ThePlayerIsNeverLowQuality) {
     Actor* bot = AddBody(0, {3, 0, 0});
     Frames(1);
     EXPECT_TRUE(bot->lqUpdate) << "no camera sees it";
+}
+
+// An unseen body holds its bones still, yet after dying and coming back, or
+// falling and getting up, its centre (what explosions, water and sight read)
+// stands where a seen body's does, about a metre above its feet.
+TEST_F(ActorLowQualityTest, AnUnseenStandingSoldiersCentreIsWhereASeenOnesIs) {
+    Actor* seen = AddBody(0, {-2, 0, 0});
+    Actor* unseen = AddBody(0, {2, 0, 0});
+    camera->transform().SetPositionAndRotation({-2, 1, -15}, math::IDENTITY);
+    camera->fieldOfView = 4.0f;  // sees x = -2 only
+    auto height = [](Actor* a) { return a->CenterPosition().y - a->transform().Position().y; };
+    struct Step {
+        const char* what;
+        std::function<void(Actor*)> act;
+    } steps[] = {
+        {"respawned",
+         [](Actor* a) {
+             a->Damage(500, 0, true, a->CenterPosition(), math::FORWARD, Vec3(0.0f));
+             a->SpawnAt(a->transform().Position());
+         }},
+        {"got up", [](Actor* a) { a->KnockOver(Vec3(0, 100, 300)); }},
+    };
+    RunUntil(Time::time + 1.0f);
+    ASSERT_TRUE(unseen->lqUpdate);
+    ASSERT_FALSE(seen->lqUpdate);
+    for (const Step& s : steps) {
+        s.act(seen);
+        s.act(unseen);
+        RunUntil(Time::time + 12.0f);
+        ASSERT_FALSE(seen->fallenOver || unseen->fallenOver || seen->dead || unseen->dead) << s.what;
+        EXPECT_NEAR(height(seen), Actor::STANDING_CENTER_HEIGHT, 0.15f) << s.what;
+        EXPECT_NEAR(height(unseen), height(seen), 0.1f) << s.what;
+    }
+}
+
+// The navigation mesh lets soldiers walk fords up to about 1.4 m deep: a bot
+// walking through one stays on its feet, seen or not.
+TEST_F(ActorLowQualityTest, ABotWalkingAFordStaysOnItsFeet) {
+    Actor* seen = AddBody(0, {-2, 0, 0});
+    Actor* unseen = AddBody(0, {2, 0, 0});
+    camera->transform().SetPositionAndRotation({-2, 1, -15}, math::IDENTITY);
+    camera->fieldOfView = 4.0f;
+    RunUntil(Time::time + 1.0f);
+    // Down and up again, as a bot that had lain in the ford would: it gets up there.
+    for (Actor* a : {seen, unseen}) a->KnockOver(Vec3(0, 100, 300));
+    RunUntil(Time::time + 12.0f);
+    WaterLevel::height = 1.4f;
+    for (Actor* a : {seen, unseen}) Brain(a)->velocity = {0, 0, 1.5f};
+    RunUntil(Time::time + 10.0f);
+    for (Actor* a : {seen, unseen}) {
+        EXPECT_FALSE(a->fallenOver) << (a == seen ? "seen" : "unseen");
+        EXPECT_FALSE(a->inWater);
+        EXPECT_GT(a->transform().Position().z, 10.0f) << "it walked on";
+    }
 }

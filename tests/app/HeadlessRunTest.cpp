@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "platform/content/AssetPaths.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavMesh.h"
 
 namespace {
 std::string ReadAll(const std::string& path) {
@@ -179,4 +180,26 @@ TEST_F(HeadlessRunTest, ALogThatCannotBeWrittenIsAnError) {
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(printed.rfind(c.printed, 0), 0u) << printed;
     }
+}
+
+// The navigation mesh is built on worker threads, each tile on its own: the
+// battle on it is the same on one thread as on four.
+TEST_F(HeadlessRunTest, OneAndFourThreadsGiveTheSameBytes) {
+    const std::string a = folder / "one.jsonl", b = folder / "four.jsonl";
+    auto run = [&](const char* threads, const std::string& events) {
+        // A cache of its own, so each run builds its mesh.
+        NavMesh::SetCacheFolder(folder / (std::string("nav-") + threads));
+        const int status = Run({"--headless", "--level", "proving_ground", "--seconds", "30", "--seed", "5",
+                                "--threads", threads, "--events", events});
+        NavMesh::SetCacheFolder("");
+        return status;
+    };
+    ASSERT_EQ(run("1", a), 0);
+    ASSERT_EQ(run("4", b), 0);
+    for (const char* threads : {"1", "4"})
+        EXPECT_FALSE(std::filesystem::is_empty(folder / (std::string("nav-") + threads)))
+            << "the " << threads << "-thread run built and cached its own mesh";
+    EventLogReader log = EventLogReader::FromFile(a);
+    EXPECT_FALSE(log.OfKind("death").empty()) << "a battle took place";
+    EXPECT_EQ(ReadAll(a), ReadAll(b));
 }

@@ -52,6 +52,7 @@ struct Animator::Runtime {
     const AnimationRig* rig = nullptr;
     bool bound = false;
     bool visible = true;
+    bool poseRequested = false;  // pose at the next update even when culled
     std::vector<float> values;
     std::vector<uint8_t> usedTriggers;
     std::vector<LayerRun> layers;
@@ -392,6 +393,9 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer, float
 void Animator::SetVisible(bool visible) {
     Rt().visible = visible;
 }
+void Animator::PoseOnce() {
+    Rt().poseRequested = true;
+}
 bool Animator::Visible() const {
     return !rt_ || rt_->visible;
 }
@@ -488,7 +492,8 @@ void CollectEvents(const AnimatorState& s, const std::vector<float>& weights, fl
 void Animator::Tick(float deltaTime) {
     if (!rt_ || !rt_->bound || !rt_->controller) return;
     Runtime& rt = *rt_;
-    const bool culled = !rt.visible && cullingMode != CullingMode::AlwaysAnimate;
+    const bool culled = !rt.visible && cullingMode != CullingMode::AlwaysAnimate && !rt.poseRequested;
+    rt.poseRequested = false;
     if (culled && cullingMode == CullingMode::CullCompletely) return;
     const AnimatorController& c = *rt.controller;
     const float dt = std::max(0.0f, deltaTime * speed);

@@ -24,6 +24,7 @@
 // AlwaysAnimate runs everything; CullUpdateTransforms runs step 1 only (times,
 // transitions and parameters stay live, the bones hold still);
 // CullCompletely runs nothing (times freeze; parameters may still be set).
+// PoseOnce() makes the next update run in full once, culled or not.
 //
 // Disabling the animator keeps its state and parameters; bones keep their
 // last pose. Unknown parameter, layer or state names are logged as warnings
@@ -103,6 +104,9 @@ public:
 
     // ---- culling ----
     void SetVisible(bool visible);
+    // The next update poses the bones even while culled: one refresh of a
+    // held pose that no longer fits (a culled body that stood up).
+    void PoseOnce();
     bool Visible() const;
 
     // ---- look-at IK, from AnimatorIkPass::OnAnimatorIK ----

@@ -13,6 +13,11 @@ void Transform::MarkDirty() {
     for (Transform* child : children_) child->MarkDirty();
 }
 
+void Transform::LocalChanged() {
+    MarkDirty();
+    for (Transform* t = parent_; t; t = t->parent_) ++t->descendantChangeCount_;
+}
+
 void Transform::Recompute() const {
     if (!dirty_) return;
     Mat4 local = math::Compose(localPosition_, localRotation_, localScale_);
@@ -29,23 +34,23 @@ void Transform::Recompute() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
-    MarkDirty();
+    LocalChanged();
 }
 
 Vec3 Transform::Position() const {
@@ -140,6 +145,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 p = Position();
     Quat r = Rotation();
     Vec3 s = LossyScale();
+    for (Transform* t = parent_; t; t = t->parent_) ++t->descendantChangeCount_;  // it leaves them
     DetachFromParent();
     if (parent) {
         parent_ = parent;
@@ -158,7 +164,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localRotation_ = r;
         }
     }
-    MarkDirty();
+    LocalChanged();
     owner_->OnParentChanged();
 }
 

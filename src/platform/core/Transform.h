@@ -78,11 +78,16 @@ public:
     // Counts changes of the world pose; systems that mirror transforms (physics)
     // compare it with the value they saw last.
     uint32_t ChangeCount() const { return changeCount_; }
+    // Counts changes of local poses anywhere below this node (not its own, and
+    // not its parents'): while it stays, every descendant keeps its pose
+    // relative to this node, and a mirror of those poses has nothing to follow.
+    uint32_t DescendantChangeCount() const { return descendantChangeCount_; }
 
 private:
     friend class Object;
     friend class Scene;
     void MarkDirty();
+    void LocalChanged();  // MarkDirty, and tell the ancestors
     void Recompute() const;
     void DetachFromParent();
 
@@ -96,4 +101,5 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint32_t changeCount_ = 0;
+    uint32_t descendantChangeCount_ = 0;
 };

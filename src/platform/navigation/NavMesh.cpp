@@ -1,6 +1,8 @@
 #include "platform/navigation/NavMesh.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -23,6 +25,11 @@ NavMesh::ProgressCallback& Progress() {
 std::string& CacheOverride() {
     static std::string folder;
     return folder;
+}
+
+int& BuildThreadsSetting() {
+    static int threads = 0;
+    return threads;
 }
 
 }  // namespace nav_detail
@@ -95,6 +102,16 @@ bool NavMesh::IsReady() {
     return s && s->Ready();
 }
 
+std::vector<NavBoundaryEdge> NavMesh::BoundaryEdges() {
+    NavigationSystem* s = Ready();
+    return s ? s->BoundaryEdges() : std::vector<NavBoundaryEdge>{};
+}
+
+NavMeshSettings NavMesh::Settings() {
+    NavigationSystem* s = NavigationSystem::Of(Scene::Active());
+    return s ? s->Settings() : NavMeshSettings{};
+}
+
 NavMesh::Report NavMesh::LastReport() {
     NavigationSystem* s = NavigationSystem::Of(Scene::Active());
     return s ? s->LastReport() : Report{};
@@ -109,4 +126,13 @@ std::string NavMesh::CacheFolder() {
 
 void NavMesh::SetCacheFolder(std::string folder) {
     nav_detail::CacheOverride() = std::move(folder);
+}
+
+void NavMesh::SetBuildThreads(int threads) {
+    nav_detail::BuildThreadsSetting() = std::max(threads, 0);
+}
+
+int NavMesh::BuildThreads() {
+    const int set = nav_detail::BuildThreadsSetting();
+    return set > 0 ? set : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 }

@@ -36,6 +36,13 @@ struct NavPath {
     float Length() const;
 };
 
+// One edge of the walkable area's outline: a polygon side with no neighbour.
+struct NavBoundaryEdge {
+    Vec3 a{0, 0, 0}, b{0, 0, 0};  // its ends
+    Vec3 center{0, 0, 0};         // the centre of its polygon (the inside)
+    int area = 0;                 // the polygon's area (AREA_GROUND, AREA_SHALLOW_WATER)
+};
+
 class NavMesh {
 public:
     static constexpr uint32_t FORMAT_VERSION = 2;  // bump when the cache layout or the build changes
@@ -61,6 +68,10 @@ public:
     // Builds (or loads) the active scene's mesh now; false with `error` when it cannot.
     static bool Build(const NavMeshSettings& settings, std::string* error = nullptr);
     static bool IsReady();
+    // Every outline edge of the active scene's mesh (building it if needed).
+    static std::vector<NavBoundaryEdge> BoundaryEdges();
+    // The settings of the mesh built last (its agent radius, its layer mask).
+    static NavMeshSettings Settings();
     // What the last build did, for logs and tests.
     struct Report {
         bool fromCache = false;
@@ -76,4 +87,8 @@ public:
     // SetCacheFolder overrides it ("" restores the default).
     static std::string CacheFolder();
     static void SetCacheFolder(std::string folder);
+    // Worker threads of a mesh build (0: one per core, at most 16). The mesh,
+    // and so every battle on it, is the same on any count.
+    static void SetBuildThreads(int threads);
+    static int BuildThreads();
 };

@@ -414,7 +414,7 @@ bool NavMeshBuilder::Build(NavBuildResult& out, std::string& error,
             done.fetch_add(1);
         }
     };
-    int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    const int threads = std::min(NavMesh::BuildThreads(), tileCount);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
     int reported = -1;

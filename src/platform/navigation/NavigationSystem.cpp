@@ -254,7 +254,7 @@ bool NavigationSystem::Join(NavAgent& agent) {
     params.collisionQueryRange = params.radius * 12.0f;
     params.pathOptimizationRange = params.radius * 30.0f;
     params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                          (agent.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : 0);
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
@@ -298,7 +298,7 @@ void NavigationSystem::SyncAgentParams(NavAgent& agent) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(agent.slot_.index);
     dtCrowdAgentParams p = ag->params;
     float maxSpeed = agent.isStopped ? 0.0f : agent.speed;
-    unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+    unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                           (agent.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : 0);
     float radius = std::min(agent.radius, MAX_AGENT_RADIUS);
     if (p.maxSpeed == maxSpeed && p.maxAcceleration == agent.acceleration && p.radius == radius &&
@@ -417,6 +417,30 @@ void NavigationSystem::AfterCrowd(NavAgent& agent, float dt) {
     }
 }
 
+// What the crowd would do for every walking agent at every update, for a
+// share of them: shortcut the corridor toward its second corner as far as the
+// agent sees along the mesh.
+void NavigationSystem::OptimizeCorridors(const std::vector<NavAgent*>& agents) {
+    optimizeTurn_ = (optimizeTurn_ + 1) % VISIBILITY_OPTIMIZE_PERIOD;
+    for (NavAgent* agent : agents) {
+        const int slot = agent->slot_.index;
+        if (slot < 0 || slot % VISIBILITY_OPTIMIZE_PERIOD != optimizeTurn_ || !agent->IsActiveAndEnabled())
+            continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(slot);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING ||
+            ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+            continue;
+        const dtQueryFilter* filter = crowd_->getFilter(ag->params.queryFilterType);
+        float corners[2 * 3];
+        unsigned char flags[2];
+        dtPolyRef polys[2];
+        const int n = ag->corridor.findCorners(corners, flags, polys, 2, query_, filter);
+        if (n == 0) continue;
+        ag->corridor.optimizePathVisibility(&corners[(n - 1) * 3], ag->params.pathOptimizationRange, query_,
+                                            filter);
+    }
+}
+
 void NavigationSystem::Update() {
     if (agents_.empty()) return;
     StepTimer timer("navigation");
@@ -447,10 +471,38 @@ void NavigationSystem::Update() {
         if (agent->requested_) PlanPath(*agent);
     }
     if (!crowd_ || dt <= 0.0f) return;
+    OptimizeCorridors(agents);
     {
         StepTimer timer("navigation.crowd");
         crowd_->update(dt, nullptr);
     }
     for (NavAgent* agent : agents)
         if (agent->slot_.index >= 0 && agent->IsActiveAndEnabled()) AfterCrowd(*agent, dt);
+}
+
+// ---- the outline -----------------------------------------------------------
+
+std::vector<NavBoundaryEdge> NavigationSystem::BoundaryEdges() const {
+    std::vector<NavBoundaryEdge> out;
+    if (!mesh_) return out;
+    const dtNavMesh& mesh = *mesh_;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount < 3) continue;
+            Vec3 center(0.0f);
+            for (int j = 0; j < poly.vertCount; ++j) center += V(&tile->verts[poly.verts[j] * 3]);
+            center /= static_cast<float>(poly.vertCount);
+            for (int j = 0; j < poly.vertCount; ++j) {
+                // No neighbour: neither a polygon of this tile nor a link to the next tile.
+                if (poly.neis[j] != 0) continue;
+                const int k = (j + 1) % poly.vertCount;
+                out.push_back({V(&tile->verts[poly.verts[j] * 3]), V(&tile->verts[poly.verts[k] * 3]), center,
+                               static_cast<int>(poly.getArea())});
+            }
+        }
+    }
+    return out;
 }

@@ -25,6 +25,10 @@ public:
     static constexpr int MAX_AGENTS = 1024;  // living soldiers of the largest battles
     static constexpr int MAX_QUERY_NODES = 8192;
     static constexpr float MAX_AGENT_RADIUS = 1.5f;  // m
+    // A walking agent's corridor is shortcut along what it can see (a ray on
+    // the mesh) once in this many updates, agents taking turns, rather than at
+    // every update: the corridor seldom changes between two.
+    static constexpr int VISIBILITY_OPTIMIZE_PERIOD = 8;  // updates
 
     NavigationSystem();
     ~NavigationSystem() override;
@@ -39,6 +43,8 @@ public:
     bool EnsureBuilt();
     bool Ready() const { return mesh_ != nullptr; }
     const NavMesh::Report& LastReport() const { return report_; }
+    const NavMeshSettings& Settings() const { return settings_; }
+    std::vector<NavBoundaryEdge> BoundaryEdges() const;
 
     // Queries (the mesh must be ready).
     bool Nearest(const Vec3& p, const Vec3& halfExtents, int areaMask, dtPolyRef& ref, Vec3& nearest) const;
@@ -63,6 +69,7 @@ private:
     void PlanPath(NavAgent& agent);
     void SyncAgentParams(NavAgent& agent);
     void AfterCrowd(NavAgent& agent, float dt);
+    void OptimizeCorridors(const std::vector<NavAgent*>& agents);
 
     NavMeshSettings settings_;
     dtNavMesh* mesh_ = nullptr;
@@ -71,4 +78,5 @@ private:
     NavMesh::Report report_;
     std::vector<NavAgent*> agents_;
     bool buildTried_ = false;
+    int optimizeTurn_ = 0;  // which share of the agents optimises its corridor at this update
 };

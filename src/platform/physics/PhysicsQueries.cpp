@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -72,6 +73,100 @@ bool TerrainRay(const ColliderRecord& r, const btVector3& from, const btVector3&
     }
     return false;
 }
+
+// ---- sphere sweeps against heightfields, in closed form ----
+//
+// Bullet casts a convex shape at each triangle under the sweep with a GJK
+// search; a sphere needs none: it first touches a triangle's face, one of its
+// edges or one of its corners, and each is a quadratic in the distance moved.
+// Ground probes (a sphere swept down from above the feet) are the most common
+// query of a battle, so they meet the terrain here and the rest of the world
+// through Bullet. The triangles are the heightfield's own (Bullet's
+// processAllTriangles), grown by its collision margin, so the answer is the
+// one Bullet's cast converges to.
+
+struct SphereSweep {
+    btVector3 from, direction;  // direction is a unit vector
+    float length = 0, radius = 0;
+    bool skipInitial = true;
+    // Nearest touch so far.
+    float distance = 0;
+    btVector3 point{0, 0, 0}, normal{0, 1, 0};
+    bool hit = false;
+
+    void Offer(float t, const btVector3& contact) {
+        if (t < 0 || t > length || (hit && t >= distance)) return;
+        btVector3 n = from + direction * t - contact;
+        float len = n.length();
+        if (len < 1e-9f) return;
+        n /= len;
+        // Touching at the start: an overlap to skip, or a surface the motion leaves.
+        if (t <= 1e-6f * length && (skipInitial || n.dot(direction) >= 0.0f)) return;
+        if (n.dot(direction) >= 0.0f) return;  // the motion leaves it
+        hit = true;
+        distance = t;
+        point = contact;
+        normal = n;
+    }
+    void Face(const btVector3& a, const btVector3& b, const btVector3& c) {
+        btVector3 n = (b - a).cross(c - a);
+        float area = n.length();
+        if (area < 1e-12f) return;
+        n /= area;
+        float s0 = (from - a).dot(n);
+        if (s0 < 0) {
+            n = -n;
+            s0 = -s0;
+        }
+        float approach = -n.dot(direction);
+        if (approach <= 1e-9f || s0 < radius) return;
+        float t = (s0 - radius) / approach;
+        btVector3 contact = from + direction * t - n * radius;
+        // Inside the triangle: on the inner side of each edge.
+        for (int i = 0; i < 3; ++i) {
+            const btVector3& e0 = i == 0 ? a : (i == 1 ? b : c);
+            const btVector3& e1 = i == 0 ? b : (i == 1 ? c : a);
+            if ((e1 - e0).cross(contact - e0).dot(n) < -1e-9f) return;
+        }
+        Offer(t, contact);
+    }
+    void Edge(const btVector3& e0, const btVector3& e1) {
+        btVector3 u = e1 - e0;
+        float edge = u.length();
+        if (edge < 1e-9f) return;
+        u /= edge;
+        btVector3 m = from - e0;
+        btVector3 dp = direction - u * direction.dot(u), mp = m - u * m.dot(u);
+        float a = dp.dot(dp), b = 2.0f * mp.dot(dp), c = mp.dot(mp) - radius * radius;
+        if (a < 1e-12f || c < 0) return;
+        float disc = b * b - 4.0f * a * c;
+        if (disc < 0) return;
+        float t = (-b - std::sqrt(disc)) / (2.0f * a);
+        float along = (m + direction * t).dot(u);
+        if (along < 0 || along > edge) return;
+        Offer(t, e0 + u * along);
+    }
+    void Corner(const btVector3& v) {
+        btVector3 m = from - v;
+        float b = m.dot(direction), c = m.dot(m) - radius * radius;
+        if (c < 0) return;
+        float disc = b * b - c;
+        if (disc < 0) return;
+        Offer(-b - std::sqrt(disc), v);
+    }
+};
+
+struct SphereSweepTriangles : btTriangleCallback {
+    explicit SphereSweepTriangles(SphereSweep& s) : sweep(s) {}
+    void processTriangle(btVector3* v, int, int) override {
+        sweep.Face(v[0], v[1], v[2]);
+        for (int i = 0; i < 3; ++i) {
+            sweep.Edge(v[i], v[(i + 1) % 3]);
+            sweep.Corner(v[i]);
+        }
+    }
+    SphereSweep& sweep;
+};
 
 RaycastHit MakeHit(const btCollisionObject* obj, const btVector3& point, const btVector3& normal,
                    float distance) {
@@ -225,13 +320,75 @@ void PhysicsWorld::RayAll(const btVector3& from, const btVector3& to, const Quer
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
+// The sphere sweep's nearest touch of the query world's heightfields, when the
+// sweep's footprint is small enough for the closed form to pay (a ground probe,
+// a short throw); false when it was not tried.
+bool PhysicsWorld::SweepSphereTerrain(float radius, const btVector3& from, const btVector3& to,
+                                      const QueryFilter& filter, bool skipInitialOverlaps, float& fraction,
+                                      const btCollisionObject*& object, btVector3& point, btVector3& normal) {
+    btVector3 d = to - from;
+    const float length = d.length();
+    if (length < 1e-6f) return false;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (hi.x() - lo.x() > MAX_CLOSED_FORM_FOOTPRINT || hi.z() - lo.z() > MAX_CLOSED_FORM_FOOTPRINT)
+        return false;
+    fraction = 1.0f;
+    object = nullptr;
+    for (ColliderRecord* t : terrains_) {
+        if (!t->queryObject || !t->inQueryWorld || !AcceptRecord(t, filter)) continue;
+        auto* field = static_cast<btHeightfieldTerrainShape*>(t->shape.get());
+        const btVector3 origin = t->queryObject->getWorldTransform().getOrigin();  // never rotated
+        SphereSweep sweep;
+        sweep.from = from - origin;
+        sweep.direction = d / length;
+        sweep.length = length * fraction;
+        sweep.radius = radius + field->getMargin();
+        sweep.skipInitial = skipInitialOverlaps;
+        const btVector3 grow(sweep.radius, sweep.radius, sweep.radius);
+        btVector3 end = sweep.from + sweep.direction * sweep.length;
+        btVector3 boxLo = sweep.from, boxHi = sweep.from;
+        boxLo.setMin(end);
+        boxHi.setMax(end);
+        SphereSweepTriangles triangles(sweep);
+        field->processAllTriangles(&triangles, boxLo - grow, boxHi + grow);
+        if (!sweep.hit) continue;
+        fraction = sweep.distance / length;
+        object = t->queryObject.get();
+        // Bullet reports the touch on the margin's surface, where the sphere is.
+        point = sweep.point + sweep.normal * field->getMargin() + origin;
+        normal = sweep.normal;
+    }
+    return true;
+}
+
 bool PhysicsWorld::SweepClosest(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                                 const QueryFilter& filter, RaycastHit& hit, bool skipInitialOverlaps) {
     btVector3 d = to.getOrigin() - from.getOrigin();
-    SweepCallback cb(filter, d, skipInitialOverlaps, false);
-    query_->convexSweepTest(&shape, from, to, cb, 0.0f);
-    if (!cb.best.object) return false;
-    hit = MakeHit(cb.best.object, cb.best.point, cb.best.normal, cb.best.fraction * d.length());
+    // A sphere meets the terrain first, in closed form; the rest of the world
+    // only up to where the ground stops it.
+    float terrainFraction = 1.0f;
+    const btCollisionObject* terrainObject = nullptr;
+    btVector3 terrainPoint, terrainNormal;
+    QueryFilter rest = filter;
+    btTransform end = to;
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE && !terrains_.empty() &&
+        SweepSphereTerrain(static_cast<const btSphereShape&>(shape).getRadius(), from.getOrigin(),
+                           to.getOrigin(), filter, skipInitialOverlaps, terrainFraction, terrainObject,
+                           terrainPoint, terrainNormal)) {
+        rest.skipTerrain = true;
+        end.setOrigin(from.getOrigin().lerp(to.getOrigin(), terrainFraction));
+    }
+    SweepCallback cb(rest, end.getOrigin() - from.getOrigin(), skipInitialOverlaps, false);
+    if (terrainFraction > 0.0f) query_->convexSweepTest(&shape, from, end, cb, 0.0f);
+    if (cb.best.object) {
+        float f = cb.best.fraction * terrainFraction;
+        hit = MakeHit(cb.best.object, cb.best.point, cb.best.normal, f * d.length());
+        return true;
+    }
+    if (!terrainObject) return false;
+    hit = MakeHit(terrainObject, terrainPoint, terrainNormal, terrainFraction * d.length());
     return true;
 }
 

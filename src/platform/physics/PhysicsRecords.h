@@ -83,6 +83,8 @@ struct BodyRecord {
     std::vector<JointRecord*> joints;
     Vec3 com{0, 0, 0};  // centre of mass in the object's frame
     uint32_t seenChange = 0;
+    uint32_t seenDescendantChange = 0;  // the body transform's DescendantChangeCount at the last follow
+    Vec3 seenScale{0, 0, 0};            // and its lossy scale then
     int layerBits = 0, maskBits = 0;
     bool dirty = true;
     bool inWorld = false;

@@ -205,7 +205,9 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
     }
     if (b.rb->transform().ChangeCount() != b.seenChange) TeleportBody(b);
     ApplySettings(b);
-    if (b.collidersStale) PlaceBodyColliders(b);
+    // A kinematic body moved by this step is placed once, after it (WriteBack).
+    const bool placedAfterStep = stepping_ && b.kinematic && (b.hasMovePosition || b.hasMoveRotation);
+    if (b.collidersStale && !placedAfterStep) PlaceBodyColliders(b);
 }
 
 // Follows the body's colliders that moved against it. Marks the body dirty (and
@@ -213,6 +215,13 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
 // of the body's direct shape. True when a compound child moved.
 bool PhysicsWorld::FollowChildren(BodyRecord& b) {
     const Transform& bodyT = b.rb->transform();
+    // Nothing below the body moved against it (a body that only walks, or a
+    // soldier whose bones are held still): its colliders keep their places.
+    // (A scaled body rescales its colliders: that is followed below, collider by collider.)
+    const Vec3 scale = bodyT.LossyScale();
+    const bool stillBelow = bodyT.DescendantChangeCount() == b.seenDescendantChange && scale == b.seenScale;
+    b.seenDescendantChange = bodyT.DescendantChangeCount();
+    b.seenScale = scale;
     bool compoundChanged = false;
     for (auto* list : {&b.children, &b.triggers})
         for (ColliderRecord* r : *list) {
@@ -222,6 +231,10 @@ bool PhysicsWorld::FollowChildren(BodyRecord& b) {
                 return compoundChanged;
             }
             const Transform& t = c.transform();
+            if (stillBelow) {
+                r->seenChange = t.ChangeCount();
+                continue;
+            }
             if (t.ChangeCount() == r->seenChange) continue;
             if (ScaleChanged(SafeScale(t.LossyScale()), r->scale)) {
                 b.dirty = true;
@@ -264,7 +277,9 @@ void PhysicsWorld::FixedStep() {
     // 1. Sync: the scene's changes, then this step's joint drives and body moves.
     {
         StepTimer timer("physics.sync");
+        stepping_ = true;
         Sync(true);
+        stepping_ = false;
         dynamics_->setGravity(ToBt(LayerMatrix::Gravity()));
         PrepareJoints();
         for (auto& b : bodies_) ApplyMoves(*b, dt);

@@ -83,6 +83,11 @@ public:
     // drops hits at the very start of the sweep.
     bool SweepClosest(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                       const QueryFilter& filter, RaycastHit& hit, bool skipInitialOverlaps);
+    // Sweeps whose box spans at most this in x and z meet heightfields in closed form.
+    static constexpr float MAX_CLOSED_FORM_FOOTPRINT = 8.0f;  // m
+    bool SweepSphereTerrain(float radius, const btVector3& from, const btVector3& to,
+                            const QueryFilter& filter, bool skipInitialOverlaps, float& fraction,
+                            const btCollisionObject*& object, btVector3& point, btVector3& normal);
     void SweepAll(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                   const QueryFilter& filter, std::vector<RaycastHit>& hits);
     // Colliders touching `shape` placed at `pose`.
@@ -172,5 +177,6 @@ private:
     std::map<physics_detail::ContactKey, ContactState> contacts_;
 
     int64_t lastQuerySyncFrame_ = -1;
+    bool stepping_ = false;  // the sync at the start of a physics step
     bool structureDirty_ = true;
 };

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "TestEngine.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
@@ -101,6 +103,67 @@ TEST_F(SceneTest, ChildChangeCountFollowsParentMoves) {
     parent.transform().SetPosition({1, 2, 3});
     EXPECT_NE(child.transform().ChangeCount(), before);
     EXPECT_EQ(child.transform().Position(), Vec3(1, 2, 3));
+}
+
+// A body mirrors its descendants' poses relative to itself: the count says when
+// one of them changed. Its own moves, or its parent's, do not count.
+TEST_F(SceneTest, DescendantChangeCountCountsOnlyChangesBelow) {
+    Object& outer = scene().CreateObject("Outer");
+    Object& body = scene().CreateObject("Body", &outer);
+    Object& bone = scene().CreateObject("Bone", &body);
+    Object& tip = scene().CreateObject("Tip", &bone);
+    Object& other = scene().CreateObject("Other");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool counts;  // for Body
+    };
+    const std::vector<Case> cases = {
+        {"the body moves",
+         [&] {
+             body.transform().SetPosition({1, 2, 3});
+         },
+         false},
+        {"its parent turns", [&] { outer.transform().SetLocalRotation(math::Euler(0, 30, 0)); }, false},
+        {"its parent scales",
+         [&] {
+             outer.transform().SetLocalScale({2, 2, 2});
+         },
+         false},
+        {"a bone turns", [&] { bone.transform().SetLocalRotation(math::Euler(10, 0, 0)); }, true},
+        {"a tip two levels down moves",
+         [&] {
+             tip.transform().SetLocalPosition({0, 0.5f, 0});
+         },
+         true},
+        {"a tip is placed in world space",
+         [&] {
+             tip.transform().SetPosition({4, 0, 0});
+         },
+         true},
+        {"a bone is scaled",
+         [&] {
+             bone.transform().SetLocalScale({1, 2, 1});
+         },
+         true},
+        {"the tip leaves", [&] { tip.transform().SetParent(&other.transform()); }, true},
+        {"the tip, elsewhere, moves",
+         [&] {
+             tip.transform().SetLocalPosition({0, 1, 0});
+         },
+         false},
+        {"the tip comes back", [&] { tip.transform().SetParent(&bone.transform()); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = body.transform().DescendantChangeCount();
+        const uint32_t outerBefore = outer.transform().DescendantChangeCount();
+        c.change();
+        EXPECT_EQ(body.transform().DescendantChangeCount() != before, c.counts) << c.what;
+        if (c.counts) {
+            EXPECT_NE(outer.transform().DescendantChangeCount(), outerBefore)
+                << c.what << ", for the outer too";
+        }
+    }
 }
 
 TEST_F(SceneTest, PersistentObjectsSurviveSceneChanges) {

@@ -166,3 +166,37 @@ TEST_F(QueryTest, DisabledAndDestroyedCollidersAreGone) {
     a.GetComponent<BoxCollider>()->SetEnabled(true);
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, math::FORWARD, hit, 10.0f));
 }
+
+// A kinematic body like a walking soldier's: placed by its transform and
+// turned by MoveRotation in the same frame. Its colliders in the query world
+// are placed once, after the step, and queries then see them where the body is.
+TEST_F(QueryTest, AKinematicBodyMovedAndTurnedIsQueriedWhereItEndsUp) {
+    Object& soldier = scene().CreateObject("Soldier");
+    Rigidbody* rb = soldier.AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    Object& arm = scene().CreateObject("Arm", &soldier);
+    arm.transform().SetLocalPosition({1.0f, 0, 0});  // a box held out to the body's right
+    arm.AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.0f, 5, 0}, math::DOWN, hit, 10.0f));
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const Vec3 at(0.3f * static_cast<float>(step), 0, 0);
+        soldier.transform().SetPosition(at);
+        rb->MoveRotation(math::AngleAxis(15.0f * static_cast<float>(step), math::UP));
+        Frames(1);
+        const Vec3 armAt = arm.transform().Position();
+        ASSERT_TRUE(Physics::Raycast(armAt + Vec3(0, 5, 0), math::DOWN, hit, 10.0f))
+            << "the arm is where it went";
+        EXPECT_EQ(hit.collider, arm.GetComponent<BoxCollider>());
+        EXPECT_NEAR(hit.point.y, 0.1f, 5e-3f);  // the box margin rounds its top
+        EXPECT_NEAR(hit.point.x, armAt.x, 1e-3f);
+        EXPECT_NEAR(hit.point.z, armAt.z, 1e-3f);
+        const Vec3 unturned = at + Vec3(1.0f, 0, 0);
+        if (step >= 2) {
+            EXPECT_FALSE(Physics::Raycast(unturned + Vec3(0, 5, 0), math::DOWN, hit, 10.0f))
+                << "and not where it would be unturned";
+        }
+    }
+}

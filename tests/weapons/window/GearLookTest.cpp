@@ -20,7 +20,9 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Overlay.h"
+#include "vehicles/Tank.h"
 #include "weapons/DecalManager.h"
+#include "weapons/JavelinMissile.h"
 #include "weapons/Projectile.h"
 #include "weapons/ScopeView.h"
 
@@ -41,7 +43,10 @@ protected:
         QualitySettings::SetQualityLevel(2);
         NavMesh::SetCacheFolder(cache_.path().string());
         if (const char* dir = std::getenv("FRONTLINE_GEAR_SHOTS")) shots_ = dir;
-        LoadScene("town");
+    }
+    // The level with a camera of our own instead of the scenery's.
+    void Open(const std::string& level) {
+        LoadScene(level);
         // Nobody plays: no loadout screen over the pictures.
         if (GameManager::instance) GameManager::instance->CancelInvoke("OpenPlayerLoadout");
         Frames(10);
@@ -120,6 +125,7 @@ protected:
 };
 
 TEST_F(GearLookTest, BulletHolesScorchAndBloodOnAWallAndTheGround) {
+    Open("town");
     ASSERT_TRUE(DecalManager::instance);
     ASSERT_TRUE(GameManager::instance && GameManager::instance->ingame);
     // A plastered wall in the open, 3 m tall, where a fight went on.
@@ -162,6 +168,7 @@ TEST_F(GearLookTest, BulletHolesScorchAndBloodOnAWallAndTheGround) {
 }
 
 TEST_F(GearLookTest, SniperScopeShowsTheLensAndReticleOverTheZoomedView) {
+    Open("town");
     const float x = 0, z = 0, y = Ground(x, z);
     Look({x, y + 2.0f, z}, {x + 40, y + 1.0f, z + 120});
     camera->fieldOfView = 15;  // the rifle's aimed field of view
@@ -183,5 +190,59 @@ TEST_F(GearLookTest, SniperScopeShowsTheLensAndReticleOverTheZoomedView) {
     EXPECT_LT(Brightness(scoped), Brightness(zoomed) * 0.8f);
     view->reticle = ScopeView::Reticle::Binoculars;
     Keep("scope_binoculars", Draw([&] { view->Draw(); }));
+}
+
+TEST_F(GearLookTest, JavelinClimbsAndDivesOntoATank) {
+    Open("valley");
+    Frames(50);  // the spawners make their vehicles
+    Tank* tank = nullptr;
+    for (const Ref<Vehicle>& v : ActorManager::instance->vehicles)
+        if (auto* t = dynamic_cast<Tank*>(v.Get()); t && !tank) tank = t;
+    ASSERT_TRUE(tank);
+    tank->maxHealth = tank->health = 100000;  // it stays to be seen
+    const Vec3 at = tank->transform().Position();
+    Vec3 away = math::Normalized(Vec3(at.x, 0, at.z)) * -1.0f;
+    if (math::Length(away) < 0.5f) away = {0, 0, 1};
+    const Vec3 launch = Vec3(at.x, 0, at.z) + away * 300.0f +
+                        Vec3(0, Ground(at.x + away.x * 300, at.z + away.z * 300) + 1.6f, 0);
+    const JavelinMissile* proto =
+        engine.templates.Get("projectiles/JavelinMissile")->GetComponent<JavelinMissile>();
+    ASSERT_TRUE(proto);
+    Object* o = Instantiate(TemplateRef{"projectiles/JavelinMissile"}, launch,
+                            math::LookRotation(math::Normalized(at - launch) + Vec3(0, 0.3f, 0)));
+    ASSERT_TRUE(o);
+    auto* m = o->GetComponent<JavelinMissile>();
+    m->target = Ref<Object>(tank->object());
+    // Frames both things from the side, far enough that both are in view.
+    const Vec3 side = math::Normalized(math::Cross(away, math::UP));
+    auto frame = [&](const Vec3& a, const Vec3& b) {
+        const Vec3 mid = (a + b) * 0.5f;
+        const float span = std::max(math::Distance(a, b), 20.0f);
+        Look(mid + side * span * 1.1f + Vec3(0, 2, 0), mid);
+    };
+    // The climb: the smoke trail rising from the launch point.
+    float t0 = Time::time;
+    RunUntil(t0 + 2.2f);
+    ASSERT_TRUE(m->thrustEnabled);
+    ASSERT_FALSE(m->diving);
+    {
+        const Vec3 p = o->transform().Position();
+        Look(p + side * 14.0f - away * 6.0f - Vec3(0, 4, 0), p - Vec3(0, 3, 0));
+    }
+    Frames(1);
+    Keep("javelin_climb", Draw());
+    // The dive: the missile coming down on the tank from above.
+    while (!m->diving && Time::time < t0 + 12) Frames(1);
+    ASSERT_TRUE(m->diving);
+    while (!m->exploded && o->transform().Position().y > at.y + 22 && Time::time < t0 + 14) Frames(1);
+    ASSERT_FALSE(m->exploded);
+    frame(at, o->transform().Position());
+    Frames(1);
+    Keep("javelin_dive", Draw());
+    while (!m->exploded && Time::time < t0 + 14) Frames(1);
+    EXPECT_TRUE(m->exploded);
+    EXPECT_LT(math::Distance(o->transform().Position(), at), 5.0f) << "it struck the tank";
+    Frames(6);
+    Keep("javelin_strike", Draw());
 }
 }  // namespace

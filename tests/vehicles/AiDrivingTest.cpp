@@ -1,0 +1,196 @@
+// Bots using vehicles: the game's soldier with its bot brain walks to a jeep,
+// boards it and drives it along its navigation path; a driver that makes no
+// progress gives the jeep up after its fourth stuck event; one that drives
+// into water gets out at once; a pilot holds his helicopter down while the
+// squad boards and then flies to his goal at his cruise height.
+#include "TempFolder.h"
+#include "VehicleFixture.h"
+#include "ai/AiActorController.h"
+#include "ai/Squad.h"
+#include "match/SpawnPoint.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMesh.h"
+#include "vehicles/Car.h"
+#include "vehicles/Helicopter.h"
+
+namespace {
+class AiDrivingTest : public VehicleFixture {
+protected:
+    AiDrivingTest() { NavMesh::SetCacheFolder(cache_.path().string()); }
+    ~AiDrivingTest() override { NavMesh::SetCacheFolder(""); }
+
+    // A bot of the game's soldier template, alive at `at`, alone in a squad.
+    AiActorController* Bot(int team, const Vec3& at) {
+        Object& o = scene().Instantiate(*engine.templates.Get("Soldier"));
+        auto* a = o.GetComponent<Actor>();
+        a->SetTeam(team);
+        Frames(1);
+        a->SpawnAt(at);
+        auto* brain = o.GetComponent<AiActorController>();
+        Squad::Create({brain}, 0.0f);
+        return brain;
+    }
+    // Game time until `done` holds, at most `limit` s; the time it took, or -1.
+    template <class F>
+    float Until(float limit, F done) {
+        const float start = Time::time;
+        while (Time::time - start < limit) {
+            Run(0.1f);
+            if (done()) return Time::time - start;
+        }
+        return -1.0f;
+    }
+    TempFolder cache_{"ai-driving"};
+};
+}  // namespace
+
+TEST_F(AiDrivingTest, ABotBoardsAJeepTwentyMetresAwayAndDrivesItRoundAWall) {
+    MakeGround();
+    // A wall across the way from x −60 to 30: the road round its end at
+    // (31, 80) is 67.5 + 76.6 = 144 m from the jeep to the goal.
+    AddBlock({-15, 1.5f, 80}, {90, 3, 1});
+    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 150}, 1);
+    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 20});
+    ASSERT_TRUE(jeep);
+    AiActorController* bot = Bot(0, {0, 0, 0});
+    std::shared_ptr<Squad> squad = bot->squad;
+    squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+    squad->EnterVehicle(jeep);
+    EXPECT_EQ(jeep->ownerTeam, 0);
+    EXPECT_EQ(jeep->seatsClaimedByBots, 1);
+    const float boarded = Until(20.0f, [&] { return jeep->Driver() == bot->actor.Get(); });
+    ASSERT_GT(boarded, 0.0f) << "walked the 20 m and got in";
+    EXPECT_LT(boarded, 12.0f);
+    EXPECT_TRUE(bot->IsSquadLeader());
+    // All aboard: the squad takes its attack order and the driver the wheel.
+    Vec3 last = jeep->transform().Position();
+    float driven = 0.0f, maxX = 0.0f;
+    const float arrived = Until(60.0f, [&] {
+        const Vec3 p = jeep->transform().Position();
+        driven += math::Distance(Vec3(p.x, 0, p.z), Vec3(last.x, 0, last.z));
+        maxX = std::max(maxX, p.x);
+        last = p;
+        return math::Distance(Vec3(p.x, 0, p.z), Vec3(0, 0, 150)) < 8.0f;
+    });
+    ASSERT_GT(arrived, 0.0f) << "still at " << last.x << ", " << last.z;
+    EXPECT_GT(maxX, 28.0f) << "round the wall's end";
+    EXPECT_GT(driven, 144.0f * 0.95f);
+    EXPECT_LT(driven, 144.0f * 1.25f) << "no detours";
+    EXPECT_LT(arrived, 40.0f);
+    EXPECT_GT(jeep->health, jeep->maxHealth - 1) << "never hit the wall";
+}
+
+TEST_F(AiDrivingTest, AJeepThatMakesNoProgressIsGivenUpAtTheFourthStuckEvent) {
+    MakeGround();
+    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
+    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
+    ASSERT_TRUE(jeep);
+    AiActorController* bot = Bot(0, {2, 0, 4});
+    bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+    bot->squad->EnterVehicle(jeep);
+    ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    // Held fast: the wheels turn, the jeep goes nowhere.
+    Run(1.0f);
+    ASSERT_TRUE(bot->hasPath);
+    jeep->rigidbody->isKinematic = true;
+    // A stuck event 1.5 s after the last progress, then 2 s of pause, four
+    // times: about 4 × 3.5 s, in ticks of 0.5 s.
+    float at = Until(25.0f, [&] { return !bot->actor->IsSeated(); });
+    ASSERT_GT(at, 0.0f);
+    EXPECT_GT(at, 11.0f) << "three stuck events are borne";
+    EXPECT_LT(at, 17.0f);
+    EXPECT_TRUE(jeep->stuck);
+    EXPECT_FALSE(jeep->AiShouldEnter());
+    EXPECT_EQ(bot->recentAntiStuckEvents, 1);
+    Run(0.5f);
+    EXPECT_TRUE(bot->agent->hasPath()) << "walks on";
+    EXPECT_LT(math::Distance(bot->agent->destination(), goal->transform().Position()), 8.0f);
+}
+
+TEST_F(AiDrivingTest, ADriverInWaterGetsOutAtTheNextTick) {
+    MakeGround();
+    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
+    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
+    AiActorController* bot = Bot(0, {2, 0, 4});
+    bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+    bot->squad->EnterVehicle(jeep);
+    ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    // The jeep's origin (its wheels' contact) goes under, its driver's seat stays dry.
+    WaterLevel::height = 0.3f;
+    const float out = Until(2.0f, [&] { return !bot->actor->IsSeated(); });
+    EXPECT_GT(out, 0.0f);
+    EXPECT_LE(out, 0.65f);
+    EXPECT_TRUE(jeep->stuck);
+}
+
+TEST_F(AiDrivingTest, APilotWaitsForHisSquadThenFliesToHisGoalAtCruiseHeight) {
+    MakeGround();
+    auto* heli = AddVehicle<Helicopter>("vehicles/Helicopter", {0, 0.2f, 0});
+    ASSERT_TRUE(heli);
+    AiActorController* pilot = Bot(0, {4, 0, 2});
+    AiActorController* rider = Bot(0, {-4, 0, -2});
+    std::shared_ptr<Squad> squad = Squad::Create({pilot, rider}, 100.0f);  // no attack orders of its own
+    squad->EnterVehicle(heli);
+    ASSERT_GT(Until(3.0f, [&] { return heli->HasDriver(); }), 0.0f);
+    EXPECT_TRUE(pilot->flying || rider->flying);
+    AiActorController* flier = heli->Driver() == pilot->actor.Get() ? pilot : rider;
+    // Boarding: collective down, no turning.
+    if (!squad->AllSeated()) {
+        const Vec4 in = flier->HelicopterInput();
+        EXPECT_FLOAT_EQ(in[0], 0.0f);
+        EXPECT_GE(in[1], -1.0f);
+        EXPECT_LE(in[1], -0.625f);
+    }
+    ASSERT_GT(Until(5.0f, [&] { return squad->AllSeated(); }), 0.0f);
+    EXPECT_FALSE(heli->isAirborne);
+    flier->Goto({0, 0, 200});
+    EXPECT_TRUE(flier->hasFlightTarget);
+    EXPECT_EQ(flier->flightTargetPosition, Vec3(0, 0, 200));
+    const float reached = Until(60.0f, [&] {
+        const Vec3 p = heli->transform().Position();
+        return math::Distance(Vec3(p.x, 0, p.z), Vec3(0, 0, 200)) < 15.0f;
+    });
+    EXPECT_GT(reached, 0.0f);
+    // With no damping of its own the cruise input swings it to and fro over
+    // the goal; it keeps within reach of it, at a steady height: the clearance
+    // is measured by a 1 m sphere from 10 m above, so it holds its cruise
+    // height less 9 m over the ground.
+    float farthest = 0.0f, lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 200; ++i) {
+        Run(0.1f);
+        const Vec3 q = heli->transform().Position();
+        farthest = std::max(farthest, math::Distance(Vec3(q.x, 0, q.z), Vec3(0, 0, 200)));
+        lowest = std::min(lowest, q.y);
+        highest = std::max(highest, q.y);
+    }
+    EXPECT_LT(farthest, 100.0f);
+    EXPECT_GT(lowest, flier->helicopterTargetFlightHeight - 12.0f);
+    EXPECT_LT(highest, flier->helicopterTargetFlightHeight - 6.0f);
+    EXPECT_GT(heli->transform().Up().y, 0.8f) << "never more than a bank";
+    EXPECT_FALSE(heli->burning);
+}
+
+TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
+    MakeGround();
+    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 150}, 1);
+    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 10});
+    std::vector<AiActorController*> bots;
+    for (int i = 0; i < 4; ++i) bots.push_back(Bot(0, {-3.0f + 2.0f * i, 0, 0}));
+    std::shared_ptr<Squad> squad = Squad::Create(bots, 0.0f);
+    squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+    squad->EnterVehicle(jeep);
+    EXPECT_EQ(jeep->seatsClaimedByBots, 3) << "one claim a member, no more than its seats";
+    ASSERT_GT(Until(15.0f, [&] { return squad->state != Squad::State::EnterVehicle; }), 0.0f);
+    EXPECT_TRUE(jeep->IsFull());
+    AiActorController* left = nullptr;
+    for (AiActorController* b : bots)
+        if (!b->actor->IsSeated()) left = b;
+    ASSERT_TRUE(left);
+    EXPECT_NE(left->squad, squad) << "split off on its own";
+    EXPECT_EQ(squad->MemberCount(), 3u);
+    EXPECT_FALSE(left->squad->HasVehicle());
+    EXPECT_EQ(jeep->seatsClaimedByBots, 2) << "the leaver gave its claim back";
+    // The three ride off; the one left over goes on foot.
+    ASSERT_GT(Until(10.0f, [&] { return math::Length(jeep->Velocity()) > 3.0f; }), 0.0f);
+    EXPECT_FALSE(left->actor->IsSeated());
+}
