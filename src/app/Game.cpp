@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMesh.h"
 #include "ui/BindingsPage.h"
+#include "ui/StatisticsScreen.h"
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
@@ -36,6 +37,7 @@ bool Game::Boot(std::string& error) {
     // Without a bindings file the game still runs (headless, tests of other content).
     if (std::string why; !bindings.Install(why)) Log::Warning("input bindings: ", why);
     BindingsPage::Register();
+    StatisticsScreen::Register();
 
     // A given seed makes a run repeatable; play without one differs each time
     // (the clock seeds the generator and is never read for gameplay).

@@ -224,7 +224,7 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
             StatisticsScreen::DrawIfOpen();
         }
         // 3. overlay, 4. render, 5. present
-        DrawStatus(v, log, Time::timeD - start);
+        if (!StatisticsScreen::IsOpen()) DrawStatus(v, log, Time::timeD - start);
         window.BeginOverlayFrame();
         window.RenderScene();
         window.DrawOverlay();

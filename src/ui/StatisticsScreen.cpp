@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/Overlay.h"
+#include "ui/IngameMenuUi.h"
 
 namespace {
 constexpr Rgba BLUE{0.25f, 0.5f, 1.0f, 1}, RED{1.0f, 0.3f, 0.25f, 1}, GREY{0.75f, 0.75f, 0.75f, 1};
@@ -89,6 +90,13 @@ void StatisticsScreen::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void StatisticsScreen::Register() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    IngameMenuUi::AddItem({"StatisticsButton", "战斗统计", [] { Open(); }});
+}
+
 void StatisticsScreen::Open() {
     if (instance) instance->open_ = true;
 }
@@ -139,7 +147,7 @@ Rect StatisticsScreen::CloseButton() const {
 
 void StatisticsScreen::Draw() {
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    Overlay::FillRect(Rect(0, 0, w, h), Rgba{0.02f, 0.03f, 0.03f, 0.88f});
+    Overlay::FillRect(Rect(0, 0, w, h), Rgba{0.02f, 0.03f, 0.03f, 0.97f});
     // Title, outcome and the close button.
     std::string title = "战斗统计   " + stats_.level + "   " + Clock(stats_.duration);
     Overlay::Text(Vec2(30, h - 20), title, TEXT, LARGE, TextAnchor::UpperLeft);

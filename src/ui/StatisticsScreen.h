@@ -20,6 +20,8 @@ public:
     static inline StatisticsScreen* instance = nullptr;
     static constexpr float AFTER_VICTORY = 6.0f;  // s of game time from the victory line to opening
 
+    // Puts a "战斗统计" entry in the pause menu (once; before the menu is built).
+    static void Register();
     static void Open();
     static void Close();
     static void Toggle();
