@@ -5,6 +5,7 @@
 #include "player/ObserverCamera.h"
 #include "player/PlayerFpParent.h"
 #include "player/RotationBtn.h"
+#include "player/SpectatorCamera.h"
 
 void RegisterPlayerTypes() {
     TypeRegistry::Register<FpsActorController>();
@@ -12,4 +13,5 @@ void RegisterPlayerTypes() {
     TypeRegistry::Register<PlayerFpParent>();
     TypeRegistry::Register<RotationBtn>();
     TypeRegistry::Register<CameraSway>();
+    TypeRegistry::Register<SpectatorCamera>();
 }

@@ -1,5 +1,7 @@
 #include "match/GameTypes.h"
 #include "weapons/Ammobox.h"
+#include "weapons/BinocsAlert.h"
+#include "weapons/Binoculars.h"
 #include "weapons/BloodParticle.h"
 #include "weapons/DecalManager.h"
 #include "weapons/ExplodingProjectile.h"
@@ -8,6 +10,7 @@
 #include "weapons/JavelinMissile.h"
 #include "weapons/Medipack.h"
 #include "weapons/MeleeWeapon.h"
+#include "weapons/NightVision.h"
 #include "weapons/Projectile.h"
 #include "weapons/Rocket.h"
 #include "weapons/ScopeView.h"
@@ -45,4 +48,7 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<ScopeView>();
     TypeRegistry::Register<Javelin>();
     TypeRegistry::Register<JavelinMissile>();
+    TypeRegistry::Register<Binoculars>();
+    TypeRegistry::Register<BinocsAlert>();
+    TypeRegistry::Register<NightVision>();
 }

@@ -8,6 +8,7 @@
 #include "GameTest.h"
 #include "TempFolder.h"
 #include "environment/SceneryCamera.h"
+#include "environment/TimeOfDay.h"
 #include "match/ActorManager.h"
 #include "match/CapturePoint.h"
 #include "match/GameManager.h"
@@ -20,9 +21,13 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Overlay.h"
+#include "player/FpsActorController.h"
+#include "player/SpectatorCamera.h"
 #include "vehicles/Tank.h"
+#include "weapons/Binoculars.h"
 #include "weapons/DecalManager.h"
 #include "weapons/JavelinMissile.h"
+#include "weapons/NightVision.h"
 #include "weapons/Projectile.h"
 #include "weapons/ScopeView.h"
 
@@ -81,6 +86,17 @@ protected:
     }
     std::vector<uint8_t> Draw() {
         return Draw([] {});
+    }
+    // One more frame, drawn with the overlay its components asked for.
+    std::vector<uint8_t> DrawWithFrameOverlay() {
+        Overlay::Clear();
+        Frames(1);
+        window->BeginOverlayFrame();
+        window->RenderScene();
+        window->DrawOverlay();
+        std::vector<uint8_t> pixels = window->ReadScreen();
+        window->Present();
+        return pixels;
     }
     void Keep(const std::string& name, const std::vector<uint8_t>& pixels) {
         if (shots_.empty()) return;
@@ -244,5 +260,80 @@ TEST_F(GearLookTest, JavelinClimbsAndDivesOntoATank) {
     EXPECT_LT(math::Distance(o->transform().Position(), at), 5.0f) << "it struck the tank";
     Frames(6);
     Keep("javelin_strike", Draw());
+}
+
+TEST_F(GearLookTest, BinocularsReadTheRangeOfWhatTheyLookAt) {
+    Open("town");
+    const float y = Ground(0, 0);
+    Object& o = scene().CreateObject("Binoculars");
+    Object& muzzle = scene().CreateObject("Muzzle", &o);
+    Object& scope = scene().CreateObject("Scope", &o);
+    scope.AddComponent<ScopeView>()->reticle = ScopeView::Reticle::Binoculars;
+    auto* b = o.AddComponent<Binoculars>();
+    b->configuration.muzzle = Ref<Object>(muzzle);
+    b->scope = Ref<Object>(scope);
+    b->userIsPlayer = true;  // the player's copy shows its view
+    const Vec3 eye{0, y + 2.0f, 0}, target{40, y + 1.0f, 120};
+    o.transform().SetPositionAndRotation(eye, math::LookRotation(target - eye));
+    Look(eye, target);
+    camera->fieldOfView = 12;
+    b->SetAiming(true);
+    RunUntil(Time::time + 0.7f);
+    ASSERT_TRUE(b->showingScope);
+    EXPECT_GT(b->lastRangeReading, 0);
+    const std::vector<uint8_t> view = DrawWithFrameOverlay();
+    Keep("binoculars_range", view);
+    EXPECT_LT(Brightness(view), 200);
+}
+
+TEST_F(GearLookTest, NightVisionOnAValleyNight) {
+    Open("valley");
+    ASSERT_TRUE(TimeOfDay::instance);
+    TimeOfDay::instance->ApplyNight();
+    const float x = 40, z = 40, y = Ground(x, z);
+    Look({x, y + 6, z}, {x + 60, y, z + 100});
+    Frames(2);
+    const std::vector<uint8_t> night = Draw();
+    Keep("night", night);
+    Object& o = scene().CreateObject("Goggles");
+    auto* nv = o.AddComponent<NightVision>();
+    nv->userIsPlayer = true;
+    nv->overlayShown = true;
+    nv->enabled = true;
+    TimeOfDay::ApplyNightvision();
+    camera->filmGrain = FpsActorController::NOISE_GRAIN;
+    RunUntil(Time::time + 0.6f);
+    const std::vector<uint8_t> green = DrawWithFrameOverlay();
+    Keep("night_vision", green);
+    EXPECT_GT(Brightness(green), Brightness(night) * 1.3f) << "the goggles brighten the night";
+    double g = 0, r = 0;
+    for (size_t i = 0; i + 3 < green.size(); i += 4) {
+        r += green[i];
+        g += green[i + 1];
+    }
+    EXPECT_GT(g, r * 1.3) << "and tint it green";
+}
+
+TEST_F(GearLookTest, SpectatorChosenInsteadOfRespawningFliesOverTheBattle) {
+    Open("town");
+    Frames(60);
+    HoldKey(Key::S);
+    Input::BeginFrame();
+    GameManager::instance->OpenPlayerLoadout();
+    HoldKey(Key::S, false);
+    ASSERT_TRUE(GameManager::instance->spectating);
+    auto* spectator = scene().FindObjectOfType<SpectatorCamera>();
+    ASSERT_TRUE(spectator);
+    camera->object().SetActive(false);
+    const Vec3 start = spectator->transform().Position();
+    HoldKey(Key::W);
+    InputFrames(60);
+    HoldKey(Key::W, false);
+    InputFrames(1);
+    // 20 m/s once the axis has ramped up.
+    const float flown = math::Distance(spectator->transform().Position(), start);
+    EXPECT_GT(flown, 14.0f);
+    EXPECT_LT(flown, 20.5f);
+    Keep("spectator", Draw());
 }
 }  // namespace
