@@ -18,7 +18,16 @@ given with --logs) and reports, per level:
 Exit status 1 when a level misses a goal (kills on both sides, every
 capturable point owned by both teams over the seeds, under 2 % stuck, team
 kills under 5 % of deaths, no launch that kills its thrower, idle under 5 %,
-packs thrown in every match).
+packs thrown in every match, bots entering vehicles in every match, a
+helicopter taking off in every match of a level that has them, under 3 % of
+30 s driven windows stuck, at most 5 % of vehicle deaths drownings or falls
+with no enemy damage).
+
+Vehicles: a driven window is 30 s of vehicle snapshots with the same driver,
+who had a destination in every one; it is stuck when the vehicle moved under
+2 m over it. A helicopter takes off when it climbs 8 m above where it was
+made. A vehicle death is a drowning when it ends in the water, a fall when
+a crash or lying upside down destroyed it.
 """
 import argparse
 import json
@@ -39,6 +48,11 @@ SELF_KILL_WINDOW = 1.0  # s after a launch
 PISTOL = "手枪"
 LAUNCHED = ("导弹一号", "标枪", "碎片雷", "手雷")  # weapons whose blast can kill the thrower
 PACKS = ("弹药包", "医疗包")
+VEHICLE_STUCK_DISTANCE = 2.0  # m over a driven window
+VEHICLE_STUCK_GOAL = 0.03
+TAKEOFF_HEIGHT = 8.0  # m above the helicopter's spawn
+LOST_VEHICLE_GOAL = 0.05
+FALL_CAUSES = ("crash", "upside down")
 
 
 def seeds_of(text):
@@ -78,6 +92,137 @@ def level_points(level):
     for node in data.get("objects", []):
         walk(node)
     return points
+
+
+def level_water(level):
+    """Height of the level's water marker, or None when it has none."""
+    try:
+        with open(os.path.join(assets_root(), "scenes.json")) as f:
+            scenes = json.load(f)["scenes"]
+        path = next(s["file"] for s in scenes if s["name"] == level)
+        with open(os.path.join(assets_root(), path)) as f:
+            data = json.load(f)
+    except (OSError, StopIteration, KeyError, ValueError):
+        return None
+
+    def walk(node, y):
+        y += node.get("position", [0, 0, 0])[1]
+        if any(c.get("type") == "WaterLevel" for c in node.get("components", [])):
+            return y
+        for child in node.get("children", []):
+            found = walk(child, y)
+            if found is not None:
+                return found
+        return None
+
+    for node in data.get("objects", []):
+        found = walk(node, 0.0)
+        if found is not None:
+            return found
+    return None
+
+
+def vehicle_figures(path):
+    """Vehicle use of one log: entries, take-offs, stuck driven windows, lost vehicles."""
+    level = None
+    enters = 0
+    team_of = {}
+    crew_team = {}  # vehicle -> team of whoever last got in
+    enemy_damage = set()  # vehicles an enemy damaged
+    spawned = {}  # vehicle -> (kind, spawn height)
+    deaths = []
+    vsnaps, dest = [], {}  # vehicle snapshots; snapshot time -> {actor: had a destination}
+    with open(path) as f:
+        for line in f:
+            e = json.loads(line)
+            kind = e["ev"]
+            if kind == "match_start":
+                level = e["level"]
+            elif kind == "spawn" and "team" in e:
+                team_of[e["actor"]] = e["team"]
+            elif kind == "enter":
+                enters += 1
+                crew_team[e["vehicle"]] = team_of.get(e["actor"], -1)
+            elif kind == "vehicle_spawn":
+                spawned[e["vehicle"]] = (e["kind"], e["pos"][1])
+            elif kind == "vehicle_damage" and e["by"] > 0 and e["amount"] > 0:
+                by = team_of.get(e["by"], -1)
+                if by >= 0 and by != crew_team.get(e["vehicle"], -1):
+                    enemy_damage.add(e["vehicle"])
+            elif kind == "vehicle_destroyed":
+                deaths.append(e)
+            elif kind == "vehicle_snapshot":
+                vsnaps.append(e)
+            elif kind == "snapshot":
+                dest[e["t"]] = dict(zip(e["id"], e["dest"]))
+    took_off = set()
+    for s in vsnaps:
+        for k, v in enumerate(s["id"]):
+            kind, y0 = spawned.get(v, ("", 0.0))
+            if kind == "Helicopter" and s["pos_dm"][3 * k + 1] / 10.0 > y0 + TAKEOFF_HEIGHT:
+                took_off.add(v)
+    windows = stuck = 0
+    for i in range(STUCK_WINDOW, len(vsnaps)):
+        window = vsnaps[i - STUCK_WINDOW : i + 1]
+        for v in window[-1]["id"]:
+            drivers = []
+            for s in window:
+                k = s["id"].index(v) if v in s["id"] else -1
+                drivers.append(s["driver"][k] if k >= 0 else 0)
+            d = drivers[0]
+            if d == 0 or any(x != d for x in drivers) or not all(dest.get(s["t"], {}).get(d) for s in window):
+                continue
+            windows += 1
+            a = window[0]["pos_dm"][3 * window[0]["id"].index(v) :][:3]
+            b = window[-1]["pos_dm"][3 * window[-1]["id"].index(v) :][:3]
+            if math.dist(a, b) / 10.0 < VEHICLE_STUCK_DISTANCE:
+                stuck += 1
+    water = level_water(level) if level else None
+    lost = 0
+    for d in deaths:
+        drowned = water is not None and d["pos"][1] <= water
+        if (drowned or d["cause"] in FALL_CAUSES) and d["vehicle"] not in enemy_damage:
+            lost += 1
+    return {
+        "enters": enters,
+        "helicopters": sum(1 for kind, _ in spawned.values() if kind == "Helicopter"),
+        "took_off": len(took_off),
+        "windows": windows,
+        "stuck": stuck,
+        "deaths": len(deaths),
+        "lost": lost,
+    }
+
+
+def report_vehicles(results):
+    """Prints the vehicles' figures of a level's matches; False on a missed goal."""
+    ok = True
+    for r in results:
+        f = r["vehicles"]
+        print(f"  {r['file']}: vehicle entries {f['enters']}, helicopters off the ground {f['took_off']}"
+              f" of {f['helicopters']}, driven windows {f['windows']} ({f['stuck']} stuck),"
+              f" vehicles destroyed {f['deaths']} ({f['lost']} drowned or fallen unharmed)")
+    figures = [r["vehicles"] for r in results]
+    windows = sum(f["windows"] for f in figures)
+    stuck = sum(f["stuck"] for f in figures) / windows if windows else 0.0
+    deaths = sum(f["deaths"] for f in figures)
+    lost = sum(f["lost"] for f in figures) / deaths if deaths else 0.0
+    print(f"  vehicles: stuck {100 * stuck:.2f} % of {windows} driven windows (goal under"
+          f" {100 * VEHICLE_STUCK_GOAL:.0f} %); drowned or fallen unharmed {100 * lost:.1f} % of {deaths}"
+          f" vehicle deaths (goal at most {100 * LOST_VEHICLE_GOAL:.0f} %)")
+    if not all(f["enters"] for f in figures):
+        print("  GOAL MISSED: a match in which no bot entered a vehicle")
+        ok = False
+    if any(f["helicopters"] and not f["took_off"] for f in figures):
+        print("  GOAL MISSED: a match in which no helicopter took off")
+        ok = False
+    if stuck >= VEHICLE_STUCK_GOAL:
+        print("  GOAL MISSED: stuck driven windows")
+        ok = False
+    if lost > LOST_VEHICLE_GOAL:
+        print("  GOAL MISSED: vehicles lost without the enemy")
+        ok = False
+    return ok
 
 
 def analyse(path):
@@ -296,6 +441,8 @@ def report(level, results):
         ok = False
     if all("soldiers" in r for r in results):
         ok = report_soldiers(results) and ok
+    if all("vehicles" in r for r in results):
+        ok = report_vehicles(results) and ok
     return ok
 
 
@@ -441,6 +588,7 @@ def main():
         for path in a.logs:
             r = analyse(path)
             r["soldiers"] = soldier_figures(path)
+            r["vehicles"] = vehicle_figures(path)
             r["file"] = os.path.basename(path)
             by_level.setdefault(r["level"], []).append(r)
     else:
@@ -461,6 +609,7 @@ def main():
                 return False
             r = analyse(log)
             r["soldiers"] = soldier_figures(log)
+            r["vehicles"] = vehicle_figures(log)
             r["file"] = os.path.basename(log)
             by_level.setdefault(level, []).append(r)
             return True

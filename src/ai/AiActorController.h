@@ -116,7 +116,9 @@ public:
     static constexpr float HELICOPTER_CLIMB_FIRST_ERROR = 5.0f;  // m too low at which it only climbs
     static constexpr float HELICOPTER_ATTACK_GAIN = 2.5f;        // on yaw, roll and pitch during a run
     static constexpr float HELICOPTER_ATTACK_RANGE = 200.0f;     // m
-    static constexpr float DRIVER_STOPPING_MARGIN = 3.0f;        // m beyond the vehicle's coarse radius
+    // Clearance (as measured, probe offset included) under which an attack run breaks off.
+    static constexpr float HELICOPTER_MIN_ATTACK_CLEARANCE = 25.0f;  // m
+    static constexpr float DRIVER_STOPPING_MARGIN = 3.0f;            // m beyond the vehicle's coarse radius
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -342,6 +344,7 @@ private:
     Vec3 AgentMotion(const NavAgent& a) const;
     void FindBodyNodes();
     float walkingStoppingDistance_ = DEFAULT_AGENT_STOPPING_DISTANCE;  // m, restored on leaving the wheel
+    int walkingAreaMask_ = -1;                                         // the agent's area mask on foot
     bool driving_ = false;                                             // stoppingDistance is the driver's
     float nextShoreSearch_ = 0;                                        // game time
     bool hasShore_ = false;

@@ -94,13 +94,19 @@ void AiActorController::StartSeated(Seat* seat) {
         walkingStoppingDistance_ = a->stoppingDistance;
         a->stoppingDistance =
             std::max(a->stoppingDistance, v->avoidanceCoarseRadius + DRIVER_STOPPING_MARGIN);
+        // Wheels and tracks keep out of the fords a walker wades: in water the car is given up.
+        walkingAreaMask_ = a->areaMask;
+        if (!dynamic_cast<Boat*>(v)) a->areaMask &= ~(1 << NavMesh::AREA_SHALLOW_WATER);
         driving_ = true;
     }
 }
 
 void AiActorController::EndSeated(const Vec3&, const Quat&) {
     flying = false;
-    if (NavAgent* a = agent.Get(); a && driving_) a->stoppingDistance = walkingStoppingDistance_;
+    if (NavAgent* a = agent.Get(); a && driving_) {
+        a->stoppingDistance = walkingStoppingDistance_;
+        a->areaMask = walkingAreaMask_;
+    }
     driving_ = false;
     // A flight goal means nothing on foot, and would keep the orders from sending it on.
     hasFlightTarget = false;
@@ -132,7 +138,10 @@ Vec4 AiActorController::HelicopterInput() {
                                                 hit, HELICOPTER_PROBE_LENGTH, Layers::MASK_LEVEL)
                                 ? hit.distance
                                 : position.y;
-    // 3. The goal.
+    // 3. The goal. A run that would fly it into the ground breaks off: the
+    // nose-down dive at a target below loses height fast.
+    if (!helicopterAttackAction.TrueDone() && clearance < HELICOPTER_MIN_ATTACK_CLEARANCE)
+        helicopterAttackAction.Stop();
     const bool attacking = HasTarget() && !helicopterAttackAction.TrueDone();
     Vec3 goal;
     if (attacking)
@@ -264,8 +273,8 @@ void AiActorController::ReadyVehicleOrders(Squad& s) {
             s.EnterVehicle(pv);
     }
     sv = s.squadVehicle.Get();
-    // 3.
-    if (sv && sv->burning) s.ExitVehicle();
+    // 3. (Once: a burning wreck left behind needs no more orders.)
+    if (sv && sv->burning && !sv->IsEmpty()) s.ExitVehicle();
     // 4. Someone must drive once everyone is in.
     if (!body->fallenOver && sv && !sv->dead && s.AllSeated() && body->IsSeated() && !sv->HasDriver())
         body->SwitchSeat(0);

@@ -23,6 +23,7 @@
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/WeaponModels.h"
+#include "weapons/WeaponPhotoShoot.h"
 #include "weapons/Wrench.h"
 
 void RegisterWeaponTypes() {
@@ -51,4 +52,5 @@ void RegisterWeaponTypes() {
     TypeRegistry::Register<Binoculars>();
     TypeRegistry::Register<BinocsAlert>();
     TypeRegistry::Register<NightVision>();
+    TypeRegistry::Register<WeaponPhotoShoot>();
 }

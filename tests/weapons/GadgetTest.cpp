@@ -1,12 +1,18 @@
+#include <algorithm>
+#include <filesystem>
+
 #include "WeaponFixture.h"
 #include "ai/Squad.h"
 #include "environment/TimeOfDay.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "player/SpectatorCamera.h"
 #include "weapons/BinocsAlert.h"
 #include "weapons/Binoculars.h"
 #include "weapons/NightVision.h"
+#include "weapons/WeaponPhotoShoot.h"
 
 namespace {
 class GadgetTest : public WeaponFixture {
@@ -169,6 +175,44 @@ TEST_F(GadgetTest, SpectatorFliesAtTheSpeedOfTheKeysHeld) {
         EXPECT_NEAR(spectator->Speed(), c.speed, 1e-3f);
         Input::SetKey(Key::LeftControl, false);
         Input::SetKey(Key::LeftShift, false);
+    }
+}
+}  // namespace
+
+namespace {
+TEST_F(GadgetTest, WeaponPhotoPutsTheWeaponAtTheOriginInTheFlatMaterialAndFramesItsLength) {
+    Object& rig = scene().CreateObject("PhotoRig");
+    rig.AddComponent<Camera>();
+    auto* photo = rig.AddComponent<WeaponPhotoShoot>();
+    photo->material.color = {0.2f, 0.9f, 0.2f, 1};
+    photo->outputPath = (std::filesystem::temp_directory_path() / "frontline-weapon-photo-test.png").string();
+    Frames(1);
+    EXPECT_TRUE(std::any_of(Log::Captured().begin(), Log::Captured().end(), [](const auto& l) {
+        return l.second.find("No weapon target") != std::string::npos;
+    }));
+    struct Case {
+        float sizeMultiplier;
+        float orthographicSize;  // e + e (5 - 5 m) + 0.1 with e = 0.6, half the weapon's length
+    } cases[] = {{1.0f, 0.7f}, {0.9f, 1.0f}};
+    for (const Case& c : cases) {
+        Object& gun = scene().CreateObject("Gun");
+        gun.transform().SetPosition({5, 5, 5});
+        gun.AddComponent<Weapon>();
+        Object& body = scene().CreateObject("Body", &gun);
+        body.transform().SetLocalPosition({0, 0.1f, 0.2f});
+        body.transform().SetLocalScale({0.1f, 0.2f, 1.2f});
+        auto* r = body.AddComponent<MeshRenderer>();
+        photo->sizeMultiplier = c.sizeMultiplier;
+        photo->Shoot();
+        EXPECT_EQ(gun.transform().Position(), Vec3(0.0f));
+        EXPECT_EQ(r->material.color, photo->material.color);
+        EXPECT_NEAR(photo->orthographicSize, c.orthographicSize, 1e-4f);
+        const Vec3 eye = rig.transform().Position();
+        EXPECT_NEAR(eye.x, -10, 1e-4f);
+        EXPECT_NEAR(eye.z, 0.2f, 1e-3f) << "centred on the weapon's length";
+        EXPECT_TRUE(rig.GetComponent<Camera>()->orthographic);
+        Destroy(gun);
+        Frames(1);
     }
 }
 }  // namespace
