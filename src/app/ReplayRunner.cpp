@@ -19,9 +19,11 @@
 #include "platform/input/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Ui.h"
 #include "player/ObserverCamera.h"
+#include "ui/LoadoutUi.h"
 #include "ui/StatisticsScreen.h"
 
 namespace {
@@ -225,7 +227,13 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
         }
         // 3. overlay, 4. render, 5. present
         if (!StatisticsScreen::IsOpen()) DrawStatus(v, log, Time::timeD - start);
+        // Nobody plays in a replay: the player's loadout screen, open in the
+        // battle's state, is left out of the picture only.
+        Canvas* loadout = LoadoutUi::instance ? LoadoutUi::instance->uiCanvas.Get() : nullptr;
+        const bool hideLoadout = loadout && loadout->Enabled();
+        if (hideLoadout) loadout->SetEnabled(false);
         window.BeginOverlayFrame();
+        if (hideLoadout) loadout->SetEnabled(true);
         window.RenderScene();
         window.DrawOverlay();
         const bool finalFrame = screenshot && frame >= o.frames;
