@@ -238,16 +238,19 @@ void ActiveRaggy::SettleCorpse() {
         wasFrozen_ = false;
         restingSince_ = awakeSince_ = now;
     }
-    bool resting = true;
+    bool resting = true, falling = false;
     for (const Ref<Rigidbody>& r : rigidbodies)
-        if (Rigidbody* rb = r.Get();
-            rb && (math::SqrLength(rb->velocity()) > SETTLE_SPEED * SETTLE_SPEED ||
-                   math::SqrLength(rb->angularVelocity()) > SETTLE_ANGULAR_SPEED * SETTLE_ANGULAR_SPEED)) {
-            resting = false;
-            break;
+        if (Rigidbody* rb = r.Get()) {
+            const float v2 = math::SqrLength(rb->velocity());
+            if (v2 > SETTLE_SPEED * SETTLE_SPEED ||
+                math::SqrLength(rb->angularVelocity()) > SETTLE_ANGULAR_SPEED * SETTLE_ANGULAR_SPEED)
+                resting = false;
+            if (v2 > FALLING_FREEZE_SPEED * FALLING_FREEZE_SPEED) falling = true;
         }
     if (!resting) restingSince_ = now;
-    if (now - restingSince_ < SETTLE_TIME && now - awakeSince_ < MAX_AWAKE_TIME) return;
+    const bool settled = now - restingSince_ >= SETTLE_TIME;
+    const bool tooLong = now - awakeSince_ >= MAX_AWAKE_TIME && !falling;
+    if (!settled && !tooLong) return;
     for (const Ref<Rigidbody>& r : rigidbodies)
         if (Rigidbody* rb = r.Get()) rb->Sleep();
     wasFrozen_ = true;

@@ -52,13 +52,16 @@ public:
     // A corpse at rest stops costing physics steps: once every part has been
     // slower than these for SETTLE_TIME its parts sleep (frozen where they lie)
     // until a hit, a push or a drive change wakes them. A body that keeps
-    // moving (sliding, twitching) freezes after MAX_AWAKE_TIME of it anyway.
+    // moving slowly (sliding, twitching, nudged in a pile of bodies) freezes
+    // after MAX_AWAKE_TIME of it anyway; one still falling faster than
+    // FALLING_FREEZE_SPEED never does.
     // The angular limit lets a limb's solver jitter about its own axis (about
     // 1 rad/s that moves nothing) count as rest.
     static constexpr float SETTLE_SPEED = 0.25f;         // m/s
     static constexpr float SETTLE_ANGULAR_SPEED = 1.5f;  // rad/s
     static constexpr float SETTLE_TIME = 0.5f;           // s
-    static constexpr float MAX_AWAKE_TIME = 8.0f;        // s
+    static constexpr float MAX_AWAKE_TIME = 3.0f;        // s
+    static constexpr float FALLING_FREEZE_SPEED = 1.5f;  // m/s
 
     // Authored.
     Ref<Object> animatedObject;

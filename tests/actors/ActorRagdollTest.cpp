@@ -239,3 +239,24 @@ TEST_F(ActorRagdollTest, AFallenLivingSoldierNeverFreezes) {
     EXPECT_FALSE(frozen);
     EXPECT_FALSE(a->ragdoll->IsRagdoll()) << "he got up";
 }
+
+// A corpse still falling (off a 70 m tower: about 4 s in the air) is never
+// frozen in mid-air, however long it has been awake.
+TEST_F(ActorRagdollTest, AFallingCorpseIsNotFrozenInTheAir) {
+    AddBlock({0, 35, 0}, {1.2f, 70, 1.2f});
+    Actor* a = AddBody(0, {0, 70, 0});
+    Frames(5);
+    a->Damage(200, 0, true, a->CenterPosition(), math::RIGHT, {3000, 0, 0});
+    ActiveRaggy* r = a->ragdoll.Get();
+    Transform* hips = r->HumanBoneTransform(HumanBone::Hips);
+    ASSERT_TRUE(hips);
+    const float died = Time::time;
+    bool frozenAloft = false;
+    while (Time::time < died + 8.0f) {
+        Frames(1);
+        if (r->Frozen() && hips->Position().y > 2.0f) frozenAloft = true;
+    }
+    EXPECT_LT(hips->Position().y, 1.0f) << "it fell all the way";
+    EXPECT_FALSE(frozenAloft);
+    EXPECT_TRUE(r->Frozen()) << "and froze where it landed";
+}
