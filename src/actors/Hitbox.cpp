@@ -50,7 +50,9 @@ bool Hitbox::ProjectileHit(Projectile& p, const Vec3& position) {
         EventLog::Write("hit", {{"actor", actor->id},
                                 {"by", p.source ? p.source->id : 0},
                                 {"damage", damage},
-                                {"part", object().name}});
+                                {"part", object().name},
+                                {"health", actor->health},
+                                {"projectile", p.id}});
     return taken;
 }
 

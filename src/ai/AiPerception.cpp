@@ -182,7 +182,8 @@ Routine AiActorController::AiTarget() {
         } else {
             Actor* mateTarget = squad ? squad->GetTarget() : nullptr;
             Actor* highlighted = closestHighlighted.Get();
-            if (mateTarget && HasEffectiveWeaponAgainst(mateTarget)) {
+            // A mate may not have dropped a target that just died.
+            if (mateTarget && !mateTarget->dead && HasEffectiveWeaponAgainst(mateTarget)) {
                 SetTarget(mateTarget);
             } else if (IsSquadLeader() && highlighted && !highlighted->IsSeated() && !HasTargetVehicle() &&
                        !actor->IsSeated() && investigate.TrueDone() && !cover &&

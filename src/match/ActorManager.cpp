@@ -213,7 +213,11 @@ bool ActorManager::Explode(const Vec3& point, const ExplosionConfiguration& c, i
         if (a->DamageBy({by > 0 ? by : -1, "explosion"}, damage, balanceFactor * c.balanceDamage, false,
                         center, dir, dir * c.force * balanceFactor) &&
             damage > 0)
-            EventLog::Write("hit", {{"actor", a->id}, {"by", by}, {"damage", damage}, {"part", "explosion"}});
+            EventLog::Write("hit", {{"actor", a->id},
+                                    {"by", by},
+                                    {"damage", damage},
+                                    {"part", "explosion"},
+                                    {"health", a->health}});
         hit = true;  // counted on the call: an enclosed occupant refuses but still counts
     }
     if (instance) {
@@ -269,6 +273,7 @@ Routine ActorManager::MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, 
 // ---- match -----------------------------------------------------------------
 
 void ActorManager::StartGame() {
+    Projectile::ResetIds();  // numbered from 1 in every match, so a log repeats
     actors.clear();
     spawnPoints.clear();
     for (SpawnPoint* p : GetScene()->FindObjectsOfType<SpawnPoint>()) spawnPoints.emplace_back(p);

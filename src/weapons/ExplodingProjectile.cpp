@@ -68,7 +68,8 @@ bool ExplodingProjectile::Explode(const Vec3& position, const Vec3& up) {
         a->volume = 1.0f;
         a->Play();
     }
-    EventLog::Write("explosion", {{"pos", position}, {"by", source ? source->id : 0}});
+    end = "exploded";
+    EventLog::Write("explosion", {{"pos", position}, {"by", source ? source->id : 0}, {"projectile", id}});
     Invoke("StopSmoke", smokeTime);
     return result;
 }

@@ -79,7 +79,8 @@ void GrenadeProjectile::Explode() {
         a->pitch = Random::Range(0.9f, 1.1f);
         a->Play();
     }
-    EventLog::Write("explosion", {{"pos", position}, {"by", source ? source->id : 0}});
+    end = "exploded";
+    EventLog::Write("explosion", {{"pos", position}, {"by", source ? source->id : 0}, {"projectile", id}});
     Invoke("Cleanup", CLEANUP_TIME);
 }
 

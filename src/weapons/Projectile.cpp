@@ -5,6 +5,7 @@
 #include "match/ActorManager.h"
 #include "match/util/SMath.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -38,6 +39,21 @@ float Projectile::DamageDropOff() const {
 
 Actor* Projectile::Player() {
     return ActorManager::instance ? ActorManager::instance->player.Get() : nullptr;
+}
+
+namespace {
+int64_t lastId = 0;
+}  // namespace
+
+int64_t Projectile::NextId() {
+    return ++lastId;
+}
+void Projectile::ResetIds() {
+    lastId = 0;
+}
+
+void Projectile::OnDestroy() {
+    if (id > 0) EventLog::Write("projectile_end", {{"projectile", id}, {"end", end}});
 }
 
 void Projectile::Start() {
@@ -85,12 +101,13 @@ bool Projectile::Hit(const Ray& ray, const RaycastHit& first) {
         if (Physics::Raycast(hit.point, ray.direction, behind, PIERCING_RANGE, HIT_MASK)) hit = behind;
         panel->SetEnabled(true);
     }
+    end = "impact";
     if (hit.object && Hitbox::IsHitboxLayer(hit.object->Layer())) {
         if (Hitbox* box = hit.object->GetComponent<Hitbox>()) {
             bool own = Hitbox::BelongsTo(hit, source.Get());
-            if (!own && box->ProjectileHit(*this, hit.point) && source && !source->aiControlled &&
-                IngameUi::instance)
-                IngameUi::instance->Hit();
+            const bool taken = !own && box->ProjectileHit(*this, hit.point);
+            if (taken) end = "hit";
+            if (taken && source && !source->aiControlled && IngameUi::instance) IngameUi::instance->Hit();
         }
     }
     if (hit.rigidbody)

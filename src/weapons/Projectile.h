@@ -42,7 +42,9 @@ public:
     Vec3 velocity{0, 0, 0};  // m/s
     float expireTime = 0;
     Ref<Actor> source;
-    std::string weaponName;  // catalogue name of the weapon that fired it, for the death line
+    std::string weaponName;       // catalogue name of the weapon that fired it, for the death line
+    int64_t id = 0;               // the weapon numbers its shots in the event log
+    const char* end = "expired";  // how it ended, logged when it goes: "hit", "impact", "exploded"
     bool travellingTowardsPlayer = false;
     float travelDistance = 0;  // m, speed × time, however gravity bends the path
 
@@ -51,8 +53,11 @@ public:
     virtual float BalanceDamage() { return DamageDropOff() * configuration.balanceDamage; }
 
     static void DeclareFields(FieldTable<Projectile>& f);
+    static int64_t NextId();
+    static void ResetIds();
 
 protected:
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
     virtual void Travel(const Vec3& delta);

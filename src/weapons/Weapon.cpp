@@ -142,7 +142,7 @@ void Weapon::Shoot(Vec3 direction, bool useMuzzleDirection) {
     if (useMuzzleDirection && configuration.muzzle) direction = configuration.muzzle->transform().Forward();
     lastFired = Time::time;
     ++shotsFired;
-    EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}});
+    EventLog::Write("fire", {{"actor", user ? user->id : 0}, {"weapon", object().name}, {"ammo", ammo}});
     for (int i = 0; i < configuration.projectilesPerShot; ++i) SpawnProjectile(direction);
     PlayEffect(configuration.muzzleFlash.Get());
     if (ammo != BOTTOMLESS_MAGAZINE) --ammo;
@@ -170,6 +170,11 @@ Projectile* Weapon::SpawnProjectile(const Vec3& direction) {
     if (p) {
         p->source = user;
         p->weaponName = object().name;
+        p->id = Projectile::NextId();
+        EventLog::Write("shot", {{"projectile", p->id},
+                                 {"by", user ? user->id : 0},
+                                 {"weapon", object().name},
+                                 {"lifetime", p->configuration.lifetime}});
     }
     return p;
 }

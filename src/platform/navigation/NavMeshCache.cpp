@@ -69,9 +69,11 @@ int Bits(int n) {
     return static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(n))));
 }
 
+// Finite, and small enough that Detour's squared distances stay finite too.
 bool Finite(const float* v, size_t count) {
+    constexpr float LIMIT = 1e7f;  // m
     for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= LIMIT)) return false;
     return true;
 }
 
@@ -170,10 +172,17 @@ bool NavMeshCache::TileIsSound(const NavTile& tile, const dtNavMeshParams& param
         if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
             size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
             return bad("detail mesh out of range");
-        for (size_t t = d.triBase; t < size_t(d.triBase) + d.triCount; ++t)
+        // Detour's closest point on a polygon starts from a boundary edge of its detail triangles.
+        constexpr int ANY_BOUNDARY_EDGE =
+            DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 | DT_DETAIL_EDGE_BOUNDARY << 4;
+        bool boundary = false;
+        for (size_t t = d.triBase; t < size_t(d.triBase) + d.triCount; ++t) {
             for (int k = 0; k < 3; ++k)
                 if (detailTris[t * 4 + k] >= p.vertCount + d.vertCount)
                     return bad("a detail triangle out of range");
+            boundary |= (detailTris[t * 4 + 3] & ANY_BOUNDARY_EDGE) != 0;
+        }
+        if (!boundary) return bad("a detail mesh without a boundary edge");
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const int n = nodes[i].i;

@@ -145,6 +145,20 @@ std::function<void(NavBuildResult&)> EditPoly(std::function<void(dtPoly&, const 
         std::memcpy(d + at, &p, sizeof p);
     };
 }
+// Edits the detail meshes of the first tile, each with the header at hand.
+std::function<void(NavBuildResult&)> EditDetails(
+    std::function<void(unsigned char*, const dtMeshHeader&)> edit) {
+    return [edit](NavBuildResult& r) {
+        unsigned char* d = r.tiles[0].data.data();
+        dtMeshHeader h;
+        std::memcpy(&h, d, sizeof h);
+        auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+        size_t at = align(sizeof(dtMeshHeader)) + align(12 * size_t(h.vertCount)) +
+                    align(sizeof(dtPoly) * size_t(h.polyCount)) +
+                    align(sizeof(dtLink) * size_t(h.maxLinkCount));
+        edit(d + at, h);
+    };
+}
 }  // namespace
 
 TEST_F(NavMeshTest, DamagedCacheIsSetAsideAndRebuilt) {
@@ -188,6 +202,23 @@ TEST_F(NavMeshTest, DamagedCacheIsSetAsideAndRebuilt) {
          "neighbour out of range"},
         {"vertex count of a polygon", nullptr,
          EditPoly([](dtPoly& p, const dtMeshHeader&) { p.vertCount = 9; }), "bad vertex count"},
+        // Found by fuzzing: Detour's nearest-point query read through a null
+        // pointer on a polygon whose detail triangles have no boundary edge.
+        {"detail mesh with no triangle", nullptr,
+         EditDetails([](unsigned char* details, const dtMeshHeader&) {
+             dtPolyDetail pd;
+             std::memcpy(&pd, details, sizeof pd);
+             pd.triCount = 0;
+             std::memcpy(details, &pd, sizeof pd);
+         }),
+         "without a boundary edge"},
+        {"a vertex far away", nullptr,
+         [](NavBuildResult& r) {
+             const float far = 1e30f;
+             std::memcpy(r.tiles[0].data.data() + ((sizeof(dtMeshHeader) + 3) & ~size_t(3)), &far,
+                         sizeof far);
+         },
+         "vertex that is not finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

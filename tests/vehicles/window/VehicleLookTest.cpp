@@ -9,6 +9,8 @@
 #include "GameTest.h"
 #include "ScriptedBody.h"
 #include "TempFolder.h"
+#include "ai/AiActorController.h"
+#include "ai/Squad.h"
 #include "environment/SceneryCamera.h"
 #include "environment/UvOffset.h"
 #include "match/ActorManager.h"
@@ -256,4 +258,28 @@ TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
     Shot("helicopter_flying", heli);
     View(heli, -14.0f, -4.0f, -6.0f, 1.5f);
     Shot("helicopter_flying_below", heli);
+}
+
+TEST_F(VehicleLookTest, BotsDriveAJeepOffToTheFront) {
+    Car* jeep = dynamic_cast<Car*>(FromSpawner("car_1"));
+    ASSERT_TRUE(jeep);
+    // A squad of three of the game's bots, told to take the jeep; their orders then send it to the front.
+    std::vector<AiActorController*> bots;
+    for (int i = 0; i < 3; ++i) {
+        Object& o = scene().Instantiate(*engine.templates.Get("Soldier"));
+        auto* a = o.GetComponent<Actor>();
+        a->SetTeam(0);
+        Frames(1);
+        a->SpawnAt(jeep->transform().Position() + Vec3(-4.0f + 3.0f * i, 0, -6));
+        bots.push_back(o.GetComponent<AiActorController>());
+    }
+    std::shared_ptr<Squad> squad = Squad::Create(bots, 0.0f);
+    squad->EnterVehicle(jeep);
+    const Vec3 start = jeep->transform().Position();
+    Frames(60 * 14);
+    EXPECT_TRUE(jeep->HasDriver());
+    EXPECT_TRUE(squad->AllSeated());
+    EXPECT_GT(math::Distance(jeep->transform().Position(), start), 20.0f) << "under way";
+    View(jeep, 5.0f, 2.6f, 7.0f);
+    Shot("bots_driving", jeep);
 }
