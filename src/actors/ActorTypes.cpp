@@ -1,7 +1,10 @@
 #include "actors/ActiveRaggy.h"
 #include "actors/Actor.h"
 #include "actors/ActorIk.h"
+#include "actors/Eyes.h"
 #include "actors/Hitbox.h"
+#include "actors/MenuActor.h"
+#include "actors/Mouth.h"
 #include "match/GameTypes.h"
 
 void RegisterActorTypes() {
@@ -11,4 +14,7 @@ void RegisterActorTypes() {
     TypeRegistry::Register<ActiveRaggy>();
     TypeRegistry::Register<ActorIk>();
     TypeRegistry::Register<Hitbox>();
+    TypeRegistry::Register<Eyes>();
+    TypeRegistry::Register<Mouth>();
+    TypeRegistry::Register<MenuActor>();
 }

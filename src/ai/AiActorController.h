@@ -77,7 +77,9 @@ public:
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
     static constexpr float BLAST_MARGIN = 2.0f;          // m added to a blast's reach around the aim point
-    static constexpr float HELP_PLAYER_RANGE = 10.0f;    // m within which the player gets ammo or health
+    static constexpr float GRENADE_ROLL_MARGIN =
+        5.0f;  // m more for a grenade, which rolls on before it bursts
+    static constexpr float HELP_PLAYER_RANGE = 10.0f;  // m within which the player gets ammo or health
     static constexpr float NEEDS_HEALTH_BELOW = 80.0f;
     static constexpr float SLOW_COOLDOWN = 0.3f;  // s; weapons slower than this count as cooling down
 
@@ -248,6 +250,8 @@ public:
     void SwitchToPrimaryWeapon();
     bool IsReloading() const;
     bool CoolingDown() const;
+    static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
+    static bool ThrowsGrenades(const Weapon& w);
 
     // ---- movement (AiMovement.cpp) ------------------------------------------
     void Goto(const Vec3& targetPoint);
@@ -330,7 +334,6 @@ private:
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
     bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;
-    static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
     Vec3 ScanDirection();
     bool SeatedPassenger() const;
     // Steps of the vehicle routine and of the leader's orders that concern vehicles (AiVehicles.cpp).

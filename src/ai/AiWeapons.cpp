@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "vehicles/Seat.h"
 #include "weapons/ExplodingProjectile.h"
+#include "weapons/GrenadeProjectile.h"
 #include "weapons/Weapon.h"
 
 // ---- lead ------------------------------------------------------------------
@@ -183,26 +184,47 @@ float AiActorController::EngageTick() {
                                             std::min(distance / AI_WEAPON_SLOW_TICK_DISTANCE, 1.0f);
 }
 
+namespace {
+const Object* ProjectileTemplate(const Weapon& w) {
+    if (!w.configuration.projectileTemplate.IsSet()) return nullptr;
+    return Engine::Current().templates.Get(w.configuration.projectileTemplate);
+}
+}  // namespace
+
 float AiActorController::BlastRange(const Weapon& w) {
-    if (!w.configuration.projectileTemplate.IsSet()) return 0.0f;
-    const Object* proto = Engine::Current().templates.Get(w.configuration.projectileTemplate);
+    const Object* proto = ProjectileTemplate(w);
     const auto* p = proto ? proto->GetComponent<ExplodingProjectile>() : nullptr;
     return p ? p->explosionConfiguration.damageRange : 0.0f;
 }
 
+bool AiActorController::ThrowsGrenades(const Weapon& w) {
+    const Object* proto = ProjectileTemplate(w);
+    return proto && proto->GetComponent<GrenadeProjectile>();
+}
+
 bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                                       const Vec3& aimPoint) const {
-    const float blast = BlastRange(w);
+    const bool grenade = ThrowsGrenades(w);
+    // A grenade bounces and rolls on until its fuse burns down.
+    const float blast = BlastRange(w) + (grenade ? GRENADE_ROLL_MARGIN : 0.0f);
     if (blast <= 0.0f) return false;
     // The shot lands at the aim point, or on the wall or sill in the way (the
     // muzzle sits lower than the eyes that saw the target): a mate, or the bot
     // itself, inside its blast (with a margin for the aim's error) would be hurt.
     Vec3 landing = aimPoint;
     RaycastHit hit;
-    if (Physics::Raycast(muzzle, aim, hit, math::Distance(muzzle, aimPoint), Layers::MASK_LEVEL))
+    // A grenade's arc meets what stands between the hand and the target; one
+    // that bounces back off it lands at the thrower's feet.
+    if (grenade && Physics::Linecast(muzzle, aimPoint, hit, Layers::MASK_LEVEL_AND_VEHICLES)) return true;
+    if (Hitbox::RaycastPast(actor.Get(), muzzle, aim, hit, math::Distance(muzzle, aimPoint),
+                            Layers::MASK_LEVEL_AND_VEHICLES | Layers::Mask(Layers::RAGDOLL)))
         landing = hit.point;
-    for (Actor* other : ActorManager::AliveActorsInRange(landing, blast + BLAST_MARGIN))
-        if (other->team == actor->team) return true;
+    // Around where it is aimed, and around the target itself (the first aim
+    // is off, and a near miss bursts by the target all the same).
+    Actor* t = target.Get();
+    for (const Vec3& at : {landing, t ? t->CenterPosition() : landing})
+        for (Actor* other : ActorManager::AliveActorsInRange(at, blast + BLAST_MARGIN))
+            if (other->team == actor->team) return true;
     return false;
 }
 

@@ -1,7 +1,9 @@
 #include "match/GameTypes.h"
 #include "platform/ui/UiCall.h"
 #include "ui/ActorBlip.h"
+#include "ui/DeltaYawGui.h"
 #include "ui/GotoMenu.h"
+#include "ui/HeadingGuide.h"
 #include "ui/IngameMenuUi.h"
 #include "ui/IngameUi.h"
 #include "ui/LoadoutUi.h"
@@ -10,11 +12,17 @@
 #include "ui/MinimapUi.h"
 #include "ui/OptionsUi.h"
 #include "ui/OwnerIndicator.h"
+#include "ui/PitchRollGuide.h"
+#include "ui/RollGuide.h"
 #include "ui/Splash.h"
 #include "ui/SplashRotor.h"
 
 void RegisterUiTypes() {
     TypeRegistry::Register<IngameUi>();
+    TypeRegistry::Register<HeadingGuide>();
+    TypeRegistry::Register<PitchRollGuide>();
+    TypeRegistry::Register<RollGuide>();
+    TypeRegistry::Register<DeltaYawGui>();
     TypeRegistry::Register<MinimapUi>();
     TypeRegistry::Register<GotoMenu>();
     TypeRegistry::Register<Splash>();

@@ -321,3 +321,26 @@ TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
     EXPECT_EQ(deaths[0]["killer"], a->id);
     EXPECT_EQ(deaths[0]["weapon"], "Rifle");
 }
+
+// A rocket aimed at an enemy with a mate beside him stays in the tube: its
+// blast would take the mate too. With the mate gone the bot fires.
+TEST_F(AimingTest, AnExplodingShotIsHeldWhileAMateStandsInItsBlast) {
+    Weapon::Configuration launcher = GunConfig(E::Yes, E::Yes, 150);
+    launcher.projectileTemplate = TemplateRef{"projectiles/Rocket"};
+    launcher.ammo = 5;
+    launcher.cooldown = 0.5f;
+    Gun("Launcher", launcher);
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Launcher");
+    Draw(a, 0);
+    ASSERT_GT(AiActorController::BlastRange(*a->weapons[0]), 0.0f);
+    ForcedAiTarget* t = Target({0, 1, 40});
+    Actor* mate = AddSoldier(0, {3, 0, 40});
+    RunUntil(Time::time + 4.0f);
+    EXPECT_EQ(Brain(a)->target.Get(), t);
+    EXPECT_TRUE(Events("fire").empty()) << "the mate is 3 m from the aim point";
+    Destroy(mate->object());
+    Frames(1);
+    RunUntil(Time::time + 3.0f);
+    EXPECT_FALSE(Events("fire").empty());
+}

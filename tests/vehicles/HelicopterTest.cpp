@@ -6,6 +6,8 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "ui/HeadingGuide.h"
+#include "ui/RollGuide.h"
 #include "vehicles/Helicopter.h"
 
 namespace {
@@ -169,4 +171,21 @@ TEST_F(HelicopterTest, ABurningHelicopterTumblesTheSameWayForTheSameSeed) {
     EXPECT_GT(std::fabs(math::Dot(a->rigidbody->angularVelocity(), a->transform().Up())), 1.0f);
     EXPECT_LE(math::Length(a->rigidbody->angularVelocity()), Helicopter::MAX_ANGULAR_VELOCITY + 0.01f);
     EXPECT_LT(a->Velocity().y, -5.0f) << "30 % of the thrust does not hold it";
+}
+
+TEST_F(HelicopterTest, ThePilotsSeatCarriesTheFlightGuides) {
+    Helicopter* h = AddHelicopter({0, 50, 0});
+    ASSERT_TRUE(h);
+    Object* hud = h->seats[0]->hud.Get();
+    ASSERT_TRUE(hud) << "shown while the player flies";
+    EXPECT_FALSE(hud->ActiveSelf());
+    hud->SetActive(true);
+    Frames(1);
+    std::vector<HeadingGuide*> travel;
+    hud->GetComponentsInChildren(travel, true);
+    ASSERT_EQ(travel.size(), 1u);
+    EXPECT_EQ(travel[0]->rigidbody.Get(), h->rigidbody.Get());
+    std::vector<RollGuide*> horizon;
+    hud->GetComponentsInChildren(horizon, true);
+    EXPECT_EQ(horizon.size(), 1u);
 }

@@ -258,6 +258,26 @@ TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
     Shot("helicopter_flying", heli);
     View(heli, -14.0f, -4.0f, -6.0f, 1.5f);
     Shot("helicopter_flying_below", heli);
+    // From the pilot's seat, with the flight guides the player sees there.
+    Object* guides = heli->seats[0]->hud.Get();
+    ASSERT_TRUE(guides);
+    guides->SetActive(true);
+    Frames(2);
+    const Transform& seat = heli->seats[0]->transform();
+    camera->transform().SetPositionAndRotation(seat.TransformPoint({0, 1.32f, 0.3f}),
+                                               heli->transform().Rotation());
+    camera->nearClipPlane = 0.05f;
+    Frames(1);
+    window->BeginOverlayFrame();
+    window->RenderScene();
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    window->Present();
+    if (!shots_.empty()) {
+        std::string error;
+        EXPECT_TRUE(Screenshot::WritePng(shots_ + "/helicopter_cockpit.png", window->Width(),
+                                         window->Height(), pixels.data(), true, error))
+            << error;
+    }
 }
 
 TEST_F(VehicleLookTest, BotsDriveAJeepOffToTheFront) {
