@@ -157,6 +157,20 @@ TEST_F(ActorDamageTest, HealingUpToFull) {
     EXPECT_FALSE(a->ResupplyHealth()) << "the dead are not healed";
 }
 
+TEST_F(ActorDamageTest, ExactlyLethalDamageKills) {
+    // Damage equal to the health left kills; a hair less leaves the soldier standing.
+    struct Case {
+        float health, damage;
+        bool dies;
+    } cases[] = {{100, 100, true}, {100, 99.99f, false}, {35, 35, true}, {0.5f, 0.5f, true}, {35, 34, false}};
+    for (const Case& c : cases) {
+        Actor* a = AddBody(0, {0, 0, 0});
+        a->health = c.health;
+        a->Damage(c.damage, 0, true, a->CenterPosition(), math::FORWARD, {});
+        EXPECT_EQ(a->dead, c.dies) << c.health << " health, " << c.damage << " damage";
+    }
+}
+
 TEST_F(ActorDamageTest, DeathDropsWeaponsScoresAndLiesDown) {
     AddRifleTemplate("RIFLE");
     AddRifleTemplate("PISTOL");

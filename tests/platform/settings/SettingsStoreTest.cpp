@@ -1,7 +1,7 @@
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 #include "TestEngine.h"
 #include "platform/settings/SettingsStore.h"
@@ -41,6 +41,30 @@ TEST_F(SettingsStoreTest, ValuesSurviveARestartWithTheirTypes) {
     EXPECT_FALSE(again.HasKey("gone"));
     EXPECT_EQ(again.GetInt("mouse sensitivity", 9), 9) << "a float is not read as an int";
     EXPECT_EQ(again.GetInt("missing", 4), 4);
+}
+
+TEST_F(SettingsStoreTest, DeletingAStoredSettingLastsAcrossARestart) {
+    {
+        SettingsStore store(dir);
+        store.SetInt("difficulty", 2);
+        store.SetInt("field of view", 70);
+        ASSERT_TRUE(store.Save());
+    }
+    {
+        SettingsStore store(dir);  // a later run deletes what an earlier one stored
+        ASSERT_TRUE(store.HasKey("difficulty"));
+        store.DeleteKey("difficulty");
+        EXPECT_TRUE(store.Dirty());
+        ASSERT_TRUE(store.Save());
+    }
+    {
+        SettingsStore store(dir);
+        EXPECT_FALSE(store.HasKey("difficulty"));
+        EXPECT_EQ(store.GetInt("field of view"), 70) << "only the deleted key goes";
+        store.DeleteAll();
+    }  // unsaved changes are written when the store goes
+    SettingsStore last(dir);
+    EXPECT_FALSE(last.HasKey("field of view"));
 }
 
 TEST_F(SettingsStoreTest, CorruptFileIsSetAsideAndDefaultsApply) {
