@@ -13,6 +13,7 @@ given with --logs) and reports, per level:
     scripts/battle_report.py --levels valley town --seeds 1-5 --seconds 600
     scripts/battle_report.py --logs run1.jsonl run2.jsonl
     scripts/battle_report.py --levels town --seeds 1-20 --reverse --difficulty easy
+    scripts/battle_report.py --logs run1.jsonl --plots charts/   (python3-matplotlib)
 
 Exit status 1 when a level misses a goal (kills on both sides, every
 capturable point owned by both teams over the seeds, under 2 % stuck, team
@@ -445,6 +446,128 @@ def report(level, results):
     return ok
 
 
+def match_series(path):
+    """The charts' figures of one log: score and flags over time, kills per
+    minute by the killing team, deaths (x, z, team) and capture points."""
+    out = {"level": None, "seconds": 0.0, "score": [(0.0, 0, 0)], "flags": [(0.0, 0, 0)],
+           "kpm": [[], []], "deaths": []}
+    with open(path) as f:
+        for line in f:
+            try:
+                e = json.loads(line)
+            except ValueError:
+                continue
+            t, kind = e.get("t", 0.0), e.get("ev")
+            out["seconds"] = max(out["seconds"], t)
+            if kind == "match_start":
+                out["level"] = e.get("level")
+            elif kind in ("score", "flags"):
+                out[kind].append((t, e["blue"], e["red"]))
+            elif kind == "death":
+                pos = e.get("pos", [0, 0, 0])
+                out["deaths"].append((pos[0], pos[2], e.get("team", -1)))
+                k = e.get("killerTeam", -1)
+                if k in (0, 1):
+                    minute = int(t // 60)
+                    for bins in out["kpm"]:
+                        bins.extend([0] * (minute + 1 - len(bins)))
+                    out["kpm"][k][minute] += 1
+    return out
+
+
+def write_plots(paths, folder):
+    """Per log: NAME-score.png (score and flags over time), NAME-kills.png
+    (kills per minute) and NAME-deaths.png (where soldiers died, by team, over
+    the capture points). Returns the files written."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    colours = {0: "#2f6bd6", 1: "#d63a2f", -1: "#888888"}
+    os.makedirs(folder, exist_ok=True)
+    written = []
+    for path in paths:
+        m = match_series(path)
+        name = os.path.splitext(os.path.basename(path))[0]
+        title = m["level"] if name == m["level"] else f"{m['level']} ({name})"
+
+        fig, (top, bottom) = plt.subplots(2, 1, sharex=True, figsize=(9, 6))
+        for ax, key, label in ((top, "score", "score"), (bottom, "flags", "flags held")):
+            series = m[key] + [(m["seconds"],) + m[key][-1][1:]]
+            minutes = [t / 60 for t, _, _ in series]
+            for side, team_index in (("blue", 1), ("red", 2)):
+                ax.step(minutes, [s[team_index] for s in series], where="post", label=side,
+                        color=colours[team_index - 1], linewidth=2)
+            ax.set_ylabel(label)
+            ax.grid(alpha=0.3)
+        top.legend(loc="upper left")
+        top.set_title(f"Score and flags: {title}")
+        bottom.set_xlabel("minutes")
+        written.append(os.path.join(folder, f"{name}-score.png"))
+        fig.savefig(written[-1], dpi=100, bbox_inches="tight")
+        plt.close(fig)
+
+        fig, ax = plt.subplots(figsize=(9, 4))
+        n = max(len(m["kpm"][0]), 1)
+        xs = range(n)
+        for k, offset in ((0, -0.2), (1, 0.2)):
+            bins = m["kpm"][k] + [0] * (n - len(m["kpm"][k]))
+            ax.bar([x + offset for x in xs], bins, width=0.4, color=colours[k], label=team(k) + " kills")
+        ax.set_xlabel("minute")
+        ax.set_ylabel("kills")
+        ax.set_title(f"Kills per minute: {title}")
+        ax.legend()
+        ax.grid(axis="y", alpha=0.3)
+        written.append(os.path.join(folder, f"{name}-kills.png"))
+        fig.savefig(written[-1], dpi=100, bbox_inches="tight")
+        plt.close(fig)
+
+        fig, ax = plt.subplots(figsize=(7, 7))
+        for side in (0, 1, -1):
+            pts = [(x, z) for x, z, t in m["deaths"] if t == side]
+            if pts:
+                ax.scatter([p[0] for p in pts], [p[1] for p in pts], s=10, alpha=0.5, color=colours[side],
+                           label=f"{team(side)} died" if side >= 0 else "others died")
+        for point, (x, z) in level_positions(m["level"]).items():
+            ax.plot(x, z, marker="^", color="black", markersize=9)
+            ax.annotate(point, (x, z), textcoords="offset points", xytext=(6, 6))
+        ax.set_aspect("equal", adjustable="datalim")
+        ax.set_xlabel("x (m)")
+        ax.set_ylabel("z (m)")
+        ax.set_title(f"Deaths: {title}")
+        ax.legend(loc="upper right")
+        ax.grid(alpha=0.3)
+        written.append(os.path.join(folder, f"{name}-deaths.png"))
+        fig.savefig(written[-1], dpi=100, bbox_inches="tight")
+        plt.close(fig)
+    return written
+
+
+def level_positions(level):
+    """Capture points of a level file: name -> (x, z)."""
+    out = {}
+    try:
+        with open(os.path.join(assets_root(), "scenes.json")) as f:
+            path = next(s["file"] for s in json.load(f)["scenes"] if s["name"] == level)
+        with open(os.path.join(assets_root(), path)) as f:
+            data = json.load(f)
+    except (OSError, StopIteration, KeyError, ValueError):
+        return out
+
+    def walk(node, origin):
+        p = node.get("position", [0, 0, 0])
+        here = (origin[0] + p[0], origin[1] + p[2])
+        if any(c.get("type") == "CapturePoint" for c in node.get("components", [])):
+            out[node.get("name", "?")] = here
+        for child in node.get("children", []):
+            walk(child, here)
+
+    for node in data.get("objects", []):
+        walk(node, (0, 0))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--levels", nargs="+", default=["valley"])
@@ -457,6 +580,7 @@ def main():
     ap.add_argument("--difficulty", choices=["easy", "normal"], default="normal")
     ap.add_argument("--jobs", type=int, default=4, help="matches run at once")
     ap.add_argument("--logs", nargs="+", help="analyse these logs instead of running matches")
+    ap.add_argument("--plots", metavar="DIR", help="also draw each match's charts as PNG files in DIR")
     a = ap.parse_args()
 
     by_level = {}
@@ -506,6 +630,10 @@ def main():
             if not finish(level, log, p):
                 return 2
     ok = all([report(level, results) for level, results in by_level.items()])
+    if a.plots:
+        logs = a.logs or [os.path.join(folder, r["file"]) for rs in by_level.values() for r in rs]
+        for png in write_plots(logs, a.plots):
+            print(f"  chart {png}")
     return 0 if ok else 1
 
 

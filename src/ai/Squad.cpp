@@ -144,11 +144,27 @@ void Squad::UpdateVehicleStatus() {
 // ---- orders ----------------------------------------------------------------
 
 void Squad::LogOrder(const char* kind, const std::string& target) const {
-    EventLog::Write("order", {{"squad", number}, {"kind", kind}, {"target", target}});
+    if (orderedBy_)
+        EventLog::Write("order", {{"squad", number}, {"kind", kind}, {"target", target}, {"by", orderedBy_}});
+    else
+        EventLog::Write("order", {{"squad", number}, {"kind", kind}, {"target", target}});
 }
 
 void Squad::LogOrder(const char* kind, const Vec3& target) const {
-    EventLog::Write("order", {{"squad", number}, {"kind", kind}, {"target", target}});
+    if (orderedBy_)
+        EventLog::Write("order", {{"squad", number}, {"kind", kind}, {"target", target}, {"by", orderedBy_}});
+    else
+        EventLog::Write("order", {{"squad", number}, {"kind", kind}, {"target", target}});
+}
+
+void Squad::PlayerOrder(SpawnPoint* sp, bool attack) {
+    if (!sp) return;
+    orderedBy_ = "player";
+    if (attack || HasVehicle())
+        AttackSpawnPoint(sp);
+    else
+        MoveToAndDigIn(sp->transform().Position());
+    orderedBy_ = nullptr;
 }
 
 void Squad::MoveTo(const Vec3& point) {

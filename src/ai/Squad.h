@@ -66,6 +66,9 @@ public:
     void EnterVehicle(Vehicle* vehicle);
     void ExitVehicle();
     void LeaveAnyCover();
+    // The player's order from the map: attack the point, or dig in at it. The
+    // order's log line carries "by": "player".
+    void PlayerOrder(SpawnPoint* sp, bool attack);
 
     void Update();
     void UpdateGroupedUpFlag();
@@ -78,4 +81,6 @@ private:
     int LeaderTeam() const;
     void LogOrder(const char* kind, const std::string& target) const;
     void LogOrder(const char* kind, const Vec3& target) const;
+
+    const char* orderedBy_ = nullptr;  // "player" while the player's order is given
 };

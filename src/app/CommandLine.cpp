@@ -44,6 +44,8 @@ const char* UsageText() {
                             --bots N one battle of N bots (default 60) on NAME instead
   --screenshot FILE         render --frames N frames (default 60) and save a PNG
   --input FILE              drive the player from a script of timed input events
+  --replay FILE             play again the headless match that wrote this event log,
+                            checking every event (with --headless: check only; --speed N)
   --config-dir DIR          keep stored settings in DIR instead of ~/.config/frontline
   --threads N               worker threads for loading work (default: one per core);
                             the battle is the same on any count
@@ -130,6 +132,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.frames = static_cast<int>(n);
         } else if (a == "--input") {
             if (!value(o.inputScript)) return fail("--input needs a file name");
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return fail("--replay needs an event log file");
         } else if (a == "--bots") {
             if (!value(v)) return fail("--bots needs A:B (bots per team) or, with --benchmark, N");
             size_t colon = v.find(':');
@@ -164,8 +168,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.screenshot.empty() && o.frames != 60) return fail("--frames only goes with --screenshot");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; drop --headless");
+    if (!o.replay.empty() && (!o.level.empty() || o.seed))
+        return fail("--replay takes the level, seed and match options from the log");
+    if (!o.replay.empty() && o.headless && !o.inputScript.empty())
+        return fail("--input with --replay plays the viewer's keys; drop --headless");
     if (!o.events.empty() && !o.inputScript.empty() && SameFile(o.events, o.inputScript))
         return fail("--events and --input name the same file \"" + o.events +
                     "\" (the log would overwrite the script)");
+    if (!o.replay.empty() && !o.events.empty() && SameFile(o.events, o.replay))
+        return fail("--events and --replay name the same file \"" + o.events +
+                    "\" (the replay would overwrite the log it checks)");
     return result;
 }

@@ -20,6 +20,7 @@ struct Options {
     std::string screenshot;         // --screenshot FILE
     int frames = 60;                // --frames N (with --screenshot)
     std::string inputScript;        // --input FILE (timed input events, JSON lines)
+    std::string replay;             // --replay FILE: play a headless match's event log again
     std::optional<int> benchBots;   // --bots N with --benchmark
     std::optional<int> threads;     // --threads N: worker threads (navigation mesh build)
     // Match options, the same the main menu sets.

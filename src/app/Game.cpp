@@ -9,7 +9,11 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/BindingTable.h"
+#include "platform/input/Input.h"
 #include "platform/navigation/NavMesh.h"
+#include "ui/BindingsPage.h"
+#include "ui/StatisticsScreen.h"
 
 Game::Game(const Options& options) : options_(options), engine_(std::make_unique<Engine>()) {}
 
@@ -27,6 +31,13 @@ bool Game::Boot(std::string& error) {
     std::string folder = options_.configDir.empty() ? SettingsStore::DefaultFolder() : options_.configDir;
     settings_ = std::make_unique<SettingsStore>(folder);
     SettingsStore::SetCurrent(settings_.get());
+    // The player's own keys and pad buttons over the file's.
+    BindingTable bindings = BindingTable::FromBindings(Input::Bindings());
+    bindings.Load(*settings_);
+    // Without a bindings file the game still runs (headless, tests of other content).
+    if (std::string why; !bindings.Install(why)) Log::Warning("input bindings: ", why);
+    BindingsPage::Register();
+    StatisticsScreen::Register();
 
     // A given seed makes a run repeatable; play without one differs each time
     // (the clock seeds the generator and is never read for gameplay).
@@ -36,7 +47,8 @@ bool Game::Boot(std::string& error) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     NavMesh::SetBuildThreads(options_.threads.value_or(0));
-    Actor::nobodyWatches = options_.headless || options_.benchmark;  // nothing is drawn
+    // Nothing is drawn, or (a replay) the battle must run as if nothing were.
+    Actor::nobodyWatches = options_.headless || options_.benchmark || !options_.replay.empty();
 
     ApplyMatchOptions();
     return true;

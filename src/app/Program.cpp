@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/Benchmark.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
+#include "app/ReplayLog.h"
+#include "app/ReplayRunner.h"
 #include "app/WindowRunner.h"
 
 #ifndef FRONTLINE_VERSION
@@ -16,6 +19,17 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "frontline: %s\n", message.c_str());
     return 2;
+}
+// The recorded match's level, seed and options, then its steps against its log.
+int RunReplayOf(const Options& given) {
+    std::string error;
+    std::optional<ReplayLog> log = ReplayLog::Load(given.replay, error);
+    if (!log) return Fail(error);
+    Game game(log->MatchOptions(given));
+    if (!game.Boot(error)) return Fail(error);
+    const int levelIndex = game.LevelIndex(game.options().level, error);
+    if (levelIndex < 0) return Fail(error);
+    return RunReplay(game, levelIndex, *log);
 }
 }  // namespace
 
@@ -33,6 +47,8 @@ int Program::Run(const std::vector<std::string>& args) {
     }
 
     if (o.benchmark) return RunBenchmark(o);
+
+    if (!o.replay.empty()) return RunReplayOf(o);
 
     Game game(o);
     std::string error;

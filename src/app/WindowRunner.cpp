@@ -20,13 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "player/FpsActorController.h"
 #include "player/ObserverCamera.h"
-
-namespace {
-constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
-constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
-constexpr const char* QUALITY_KEY = "quality level";
-constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
-constexpr const char* VSYNC_KEY = "vsync";
+#include "ui/StatisticsScreen.h"
 
 // A free camera at the scenery camera's pose on every level: the window's
 // view of the battle, standing in for the scenery camera.
@@ -51,6 +45,13 @@ void PlaceObserver(Scene& scene) {
     o.AddComponent<ObserverCamera>();
 }
 
+namespace {
+constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
+constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
+constexpr const char* QUALITY_KEY = "quality level";
+constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
+constexpr const char* VSYNC_KEY = "vsync";
+
 // The free camera looks round the level only while none of the player's
 // cameras shows it (before the first spawn, while spectating).
 void FollowPlayerCameras(Scene& scene) {
@@ -61,6 +62,12 @@ void FollowPlayerCameras(Scene& scene) {
     if (observer->ActiveSelf() == playerView) observer->SetActive(!playerView);
 }
 }  // namespace
+
+std::unique_ptr<Window> OpenGameWindow(const Options& o, std::string& error) {
+    WindowSettings ws;
+    ws.vsync = o.screenshot.empty() && SettingsStore::Current().GetInt(VSYNC_KEY, 1) == 1;
+    return Window::Open(ws, error);
+}
 
 int RunWindowed(Game& game, int levelIndex) {
     const Options& o = game.options();
@@ -92,10 +99,8 @@ int RunWindowed(Game& game, int levelIndex) {
     }
 
     const bool screenshot = !o.screenshot.empty();
-    WindowSettings ws;
-    ws.vsync = !screenshot && settings.GetInt(VSYNC_KEY, 1) == 1;
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(ws, error);
+    std::unique_ptr<Window> window = OpenGameWindow(o, error);
     if (!window) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
         return 2;
@@ -104,8 +109,12 @@ int RunWindowed(Game& game, int levelIndex) {
         QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
                                                                       : QualitySettings::DEFAULT_LEVEL);
 
-    const int observerHook =
-        engine.scenes.sceneLoaded.Subscribe([](Scene& s, LoadSceneMode) { PlaceObserver(s); }, 50);
+    const int observerHook = engine.scenes.sceneLoaded.Subscribe(
+        [](Scene& s, LoadSceneMode) {
+            PlaceObserver(s);
+            StatisticsScreen::PlaceIn(s);
+        },
+        50);
     struct Unsubscribe {
         Engine& e;
         int id;

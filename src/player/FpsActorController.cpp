@@ -285,9 +285,9 @@ void FpsActorController::KeyInput() {
     }
     // The wheel steps through the weapons: away from you the next, toward you the previous.
     const float wheel = Input::GetAxisRaw("Mouse ScrollWheel");
-    if (wheel > 0)
+    if (wheel > 0 || Input::GetButtonDown("Weapon Next"))
         a->NextWeapon();
-    else if (wheel < 0)
+    else if (wheel < 0 || Input::GetButtonDown("Weapon Previous"))
         a->PreviousWeapon();
 }
 

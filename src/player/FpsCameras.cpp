@@ -1,5 +1,6 @@
 // FpsActorController: cameras, seats, ragdoll, death and respawn, hurt feedback
 // and hearing.
+#include <algorithm>
 #include <cmath>
 
 #include "actors/Actor.h"
@@ -7,6 +8,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterMotor.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -235,6 +237,9 @@ void FpsActorController::ReceivedDamage(float damage, float balanceDamage, const
         rig->ApplyScreenshake(balanceDamage / 6.0f, static_cast<int>(std::ceil(balanceDamage / 20.0f)));
     if (rig && damage > 5)
         rig->KickCamera(Random::Range(5.0f, 10.0f), Random::Range(-10.0f, 10.0f), Random::Range(-5.0f, 5.0f));
+    // A pad in the player's hands feels the hit: harder for more, at most half a second.
+    if (damage > 0 || balanceDamage > 0)
+        Input::Rumble(math::Clamp01(std::max(damage, balanceDamage) / 60.0f), damage > 30 ? 0.45f : 0.2f);
     // 3.
     if (balanceDamage > 50) Deafen();
     // 4. Where it came from, about the view's axis.

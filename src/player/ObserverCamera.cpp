@@ -11,13 +11,22 @@ void ObserverCamera::DeclareFields(FieldTable<ObserverCamera>& f) {
 }
 
 void ObserverCamera::Start() {
+    TakePose();
+}
+
+void ObserverCamera::TakePose() {
     Vec3 e = transform().EulerAngles();
     yaw_ = e.y;
     pitch_ = e.x > 180.0f ? e.x - 360.0f : e.x;
+    posed_ = true;
 }
 
 void ObserverCamera::Update() {
-    const float dt = Time::unscaledDeltaTime;
+    Fly(Time::unscaledDeltaTime);
+}
+
+void ObserverCamera::Fly(float dt) {
+    if (!posed_) TakePose();  // driven before its Start (a disabled component)
     // Look: the mouse while the secondary button is held, and the arrow keys.
     const bool looking = Input::GetMouseButton(1);
     Input::SetCursorLocked(looking);

@@ -16,6 +16,12 @@ public:
     float mouseSensitivity = 0.15f;  // degrees per pixel
     float keyTurnSpeed = 90.0f;      // degrees per s
 
+    // One frame of flying by this frame's input over `dt` real seconds. Update
+    // calls it; a runner that drives the camera itself (a replay, with the
+    // component disabled) calls it directly.
+    void Fly(float dt);
+    // Takes the transform's present rotation as the view to fly on from.
+    void TakePose();
     float Yaw() const { return yaw_; }
     float Pitch() const { return pitch_; }
 
@@ -27,4 +33,5 @@ protected:
 
 private:
     float yaw_ = 0, pitch_ = 0;  // degrees
+    bool posed_ = false;         // yaw_ and pitch_ read from the transform
 };

@@ -110,7 +110,9 @@ void IngameMenuUi::OnDestroy() {
 }
 
 void IngameMenuUi::Update() {
-    if (!Input::GetKeyDown(Key::Escape) || PublisherServices::PanelOpen()) return;
+    // Escape always, and whatever the player bound to "Pause" (the pad's Start).
+    const bool pressed = Input::GetKeyDown(Key::Escape) || Input::GetButtonDown("Pause");
+    if (!pressed || PublisherServices::PanelOpen()) return;
     if (!IsOpen()) {
         Show();
         return;

@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "player/FpsActorController.h"
+#include "player/SquadCommand.h"
 #include "ui/ActorBlip.h"
 #include "ui/LoadoutUi.h"
 #include "ui/MinimapCamera.h"
@@ -153,24 +154,44 @@ void MinimapUi::MakeSpawnButtons() {
             ->raycastTarget = false;
         b.Label(button.object(), "Name", point->object().name,
                 UiBox::Span({0.5f, 0}, {0.5f, 0}, {-80, -26}, {80, -2}), 18, TextAnchor::MiddleCenter);
+        b.Label(button.object(), "Order", "", UiBox::Span({0.5f, 1}, {0.5f, 1}, {-80, 2}, {80, 26}), 18,
+                TextAnchor::MiddleCenter, Rgba{1, 0.9f, 0.4f, 1});
+        // In the battle a tap sends the nearest friendly squad there; waiting to
+        // spawn, it picks where the player comes in.
         button.onClick().Subscribe([this, p] {
-            if (SpawnPoint* sp = p.Get()) SelectSpawnPoint(sp);
+            SpawnPoint* sp = p.Get();
+            if (!sp) return;
+            if (Commanding())
+                SquadCommand::Order(sp, FpsActorController::playerTeam);
+            else
+                SelectSpawnPoint(sp);
         });
         minimapSpawnPointButton.emplace_back(p, &button);
     }
     UpdateSpawnButtons();
 }
 
+bool MinimapUi::Commanding() {
+    const FpsActorController* player = FpsActorController::instance;
+    const Actor* body = player ? player->actor.Get() : nullptr;
+    return body && !body->dead && !LoadoutUi::IsOpen();
+}
+
 void MinimapUi::UpdateSpawnButtons() {
     // Only the player's team's points can be chosen; they take its colour.
     const int team = FpsActorController::playerTeam;
+    const bool commanding = Commanding();
     for (const auto& [p, b] : minimapSpawnPointButton) {
         SpawnPoint* point = p.Get();
         Button* button = b.Get();
         if (!button) continue;
         const bool ours = point && point->owner == team;
-        if (button->object().ActiveSelf() != ours) button->object().SetActive(ours);
-        if (!ours) continue;
+        // Every point takes an order; only the team's own can be a spawn.
+        const bool shown = point && (ours || commanding);
+        if (button->object().ActiveSelf() != shown) button->object().SetActive(shown);
+        if (Transform* order = button->transform().Find("Order"))
+            if (Text* t = order->object().GetComponent<Text>()) t->text = SquadCommand::ShownFor(point);
+        if (!shown) continue;
         const bool selected = point == selectedSpawnPoint.Get();
         Rgba c = ColorScheme::TeamColor(point->owner);
         button->GetComponent<Image>()->color =

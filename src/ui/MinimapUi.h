@@ -44,6 +44,8 @@ public:
     // loadout screen and is still answered.
     static SpawnPoint* SelectedSpawnPoint();
     void SelectSpawnPoint(SpawnPoint* spawnPoint);
+    // The player is in the battle (alive, the loadout shut): a tap on a point orders a squad.
+    static bool Commanding();
     // The map button: opens or shuts the in-game panel.
     void ToggleMap();
     // The button of a spawn point, or null.

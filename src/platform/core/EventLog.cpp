@@ -26,6 +26,8 @@ bool OpenWriting() {
 double origin = 0;
 bool capturing = false;
 std::vector<std::string> captured;
+std::vector<std::pair<int, std::function<void(const std::string&)>>> listeners;
+int nextListener = 1;
 
 double Round(double v, double step) {
     return std::round(v / step) * step;
@@ -39,7 +41,7 @@ nlohmann::json Number(double v, double step) {
 }
 
 void Emit(const char* kind, const EventLog::Field* begin, const EventLog::Field* end) {
-    if (!file && !pendingOpen && !capturing) return;
+    if (!file && !pendingOpen && !capturing && listeners.empty()) return;
     nlohmann::ordered_json line;
     line["t"] = Number(Time::timeD - origin, 0.001);
     line["ev"] = kind;
@@ -63,6 +65,7 @@ void Emit(const char* kind, const EventLog::Field* begin, const EventLog::Field*
         if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) writeError = errno ? errno : EIO;
         text.pop_back();
     }
+    for (const auto& [id, listener] : listeners) listener(text);
     if (capturing) captured.push_back(std::move(text));
 }
 }  // namespace
@@ -151,4 +154,13 @@ const std::vector<std::string>& EventLog::Captured() {
 
 void EventLog::Flush() {
     if (file && std::fflush(file) != 0 && !writeError) writeError = errno ? errno : EIO;
+}
+
+int EventLog::Subscribe(std::function<void(const std::string& line)> listener) {
+    listeners.emplace_back(nextListener, std::move(listener));
+    return nextListener++;
+}
+
+void EventLog::Unsubscribe(int id) {
+    std::erase_if(listeners, [id](const auto& l) { return l.first == id; });
 }

@@ -6,6 +6,7 @@
 //
 //     EventLog::Write("spawn", {{"actor", id}, {"team", 0}, {"pos", position}});
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <variant>
@@ -60,4 +61,8 @@ public:
     static void Capture(bool on);
     static const std::vector<std::string>& Captured();
     static void Flush();
+    // Listeners see every line as it is written, file or no file (the statistics
+    // screen of a windowed match). They must not write to the log themselves.
+    static int Subscribe(std::function<void(const std::string& line)> listener);
+    static void Unsubscribe(int id);
 };

@@ -70,13 +70,24 @@ struct State {
     bool cursorLocked = false;
     bool cursorVisible = true;
     bool hasPlayer = false;
+    float rumbleStrength = 0, rumbleSeconds = 0;  // waiting for the pump
     InputBindings bindings;
     bool bindingsLoaded = false;
 };
 
-State& S() {
+State& Live() {
     static State state;
     return state;
+}
+// What the game reads while muted: devices nobody touches.
+State& Idle() {
+    static State state;
+    return state;
+}
+bool muted = false;
+
+State& S() {
+    return muted ? Idle() : Live();
 }
 
 InputBindings& Bindings() {
@@ -289,6 +300,22 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     if (i < kPadAxes) S().padAxes[i] = math::Clamp(value, -1.0f, 1.0f);
 }
 
+void Input::Rumble(float strength, float seconds) {
+    State& s = S();
+    strength = math::Clamp01(strength);
+    if (strength < s.rumbleStrength || seconds <= 0) return;
+    s.rumbleStrength = strength;
+    s.rumbleSeconds = seconds;
+}
+bool Input::TakeRumble(float& strength, float& seconds) {
+    State& s = S();
+    if (s.rumbleStrength <= 0) return false;
+    strength = s.rumbleStrength;
+    seconds = s.rumbleSeconds;
+    s.rumbleStrength = s.rumbleSeconds = 0;
+    return true;
+}
+
 const std::string& Input::TypedText() {
     return S().text;
 }
@@ -313,6 +340,13 @@ bool Input::HasPlayer() {
 }
 void Input::SetHasPlayer(bool hasPlayer) {
     S().hasPlayer = hasPlayer;
+}
+
+void Input::SetMuted(bool on) {
+    muted = on;
+}
+bool Input::Muted() {
+    return muted;
 }
 
 // ---- Frames -------------------------------------------------------------

@@ -73,6 +73,12 @@ public:
     static bool GetGamepadButton(GamepadButton button);
     static float GetGamepadAxis(GamepadAxis axis);
 
+    // Asks every gamepad to shake for `seconds` at `strength` (0..1); a stronger
+    // request replaces a weaker one still waiting. Pads that cannot shake ignore it.
+    static void Rumble(float strength, float seconds);
+    // The waiting request, taken (the window's event pump sends it to the pads).
+    static bool TakeRumble(float& strength, float& seconds);
+
     // ---- Text typed this frame (UTF-8), for text fields -------------------
     static const std::string& TypedText();
 
@@ -88,6 +94,13 @@ public:
     // in plain headless runs, where nobody plays the player's soldier.
     static bool HasPlayer();
     static void SetHasPlayer(bool hasPlayer);
+
+    // While muted every reader sees idle devices and no player (the file's
+    // bindings, nothing held, no fingers), and device-side calls and BeginFrame
+    // go to that idle set; the real devices wait untouched. A replay's
+    // simulation runs muted so what the viewer presses cannot change it.
+    static void SetMuted(bool muted);
+    static bool Muted();
 
     // ---- Device side -----------------------------------------------------
     static void SetKey(Key key, bool down);

@@ -244,6 +244,17 @@ std::optional<InputBindings> InputBindings::Parse(std::string_view text, const s
     return out;
 }
 
+InputBindings InputBindings::FromList(std::vector<InputBinding> list) {
+    InputBindings out;
+    for (InputBinding& b : list) {
+        b.eased = b.value = b.raw = 0;
+        b.held = false;
+        out.named_[b.name].bindings.push_back(out.bindings_.size());
+        out.bindings_.push_back(std::move(b));
+    }
+    return out;
+}
+
 std::optional<InputBindings> InputBindings::Load(const std::string& path, std::string& error) {
     std::optional<std::string> text = AssetPaths::ReadFile(path, error);
     if (!text) return std::nullopt;

@@ -57,6 +57,8 @@ public:
     static std::optional<InputBindings> Parse(std::string_view text, const std::string& file,
                                               std::string& error);
     static std::optional<InputBindings> Load(const std::string& path, std::string& error);
+    // Bindings made in code (a rebinding table applied to the file's), in this order.
+    static InputBindings FromList(std::vector<InputBinding> list);
 
     // Advances every binding by one frame of `frameSeconds`, reading the device state from Input.
     void Update(float frameSeconds);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
@@ -121,6 +122,21 @@ float AxisValue(SDL_GameControllerAxis axis, int16_t raw) {
     return v;
 }
 
+// The open game controllers, to shake.
+std::vector<SDL_GameController*>& Pads() {
+    static std::vector<SDL_GameController*> pads;
+    return pads;
+}
+
+void SendRumble() {
+    float strength = 0, seconds = 0;
+    if (!Input::TakeRumble(strength, seconds)) return;
+    const auto motor = static_cast<Uint16>(strength * 0xFFFF);
+    const auto ms = static_cast<Uint32>(seconds * 1000.0f);
+    // The heavy motor a little softer: a hit is a jolt, not a drone.
+    for (SDL_GameController* pad : Pads()) SDL_GameControllerRumble(pad, motor * 3 / 4, motor, ms);
+}
+
 struct CursorState {
     bool applied = false;
     bool locked = false;
@@ -187,11 +203,13 @@ void Handle(const SDL_Event& e, PumpResult& result) {
                            FromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            SDL_GameControllerOpen(e.cdevice.which);
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) Pads().push_back(pad);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+            if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+                std::erase(Pads(), pad);
                 SDL_GameControllerClose(pad);
+            }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
@@ -226,6 +244,7 @@ PumpResult InputEvents::Pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, result);
     ApplyCursor(cursor);
+    SendRumble();
     result.width = Screen::Width();
     result.height = Screen::Height();
     return result;
