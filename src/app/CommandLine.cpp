@@ -43,6 +43,7 @@ const char* UsageText() {
                             and print their figures as JSON; with --level NAME and/or
                             --bots N one battle of N bots (default 60) on NAME instead
   --screenshot FILE         render --frames N frames (default 60) and save a PNG
+  --window WxH              open the window at W x H pixels (default 1280x720)
   --input FILE              drive the player from a script of timed input events
   --replay FILE             play again the headless match that wrote this event log,
                             checking every event (with --headless: check only; --speed N)
@@ -130,6 +131,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--frames needs a number of frames");
             if (!ParseInt(v, 1, 100000, n)) return fail("--frames: \"" + v + "\" is not a number of frames");
             o.frames = static_cast<int>(n);
+        } else if (a == "--window") {
+            if (!value(v)) return fail("--window needs a size, W x H as 1920x1080");
+            const size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 320, 8192, w) ||
+                !ParseInt(v.substr(x + 1), 240, 8192, h))
+                return fail("--window: \"" + v + "\" is not a size from 320x240 to 8192x8192");
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (a == "--input") {
             if (!value(o.inputScript)) return fail("--input needs a file name");
         } else if (a == "--replay") {

@@ -19,6 +19,7 @@ struct Options {
     std::string configDir;          // --config-dir DIR
     std::string screenshot;         // --screenshot FILE
     int frames = 60;                // --frames N (with --screenshot)
+    int windowWidth = 0, windowHeight = 0;  // --window WxH; 0 = the window's default size
     std::string inputScript;        // --input FILE (timed input events, JSON lines)
     std::string replay;             // --replay FILE: play a headless match's event log again
     std::optional<int> benchBots;   // --bots N with --benchmark

@@ -66,6 +66,12 @@ void FollowPlayerCameras(Scene& scene) {
 std::unique_ptr<Window> OpenGameWindow(const Options& o, std::string& error) {
     WindowSettings ws;
     ws.vsync = o.screenshot.empty() && SettingsStore::Current().GetInt(VSYNC_KEY, 1) == 1;
+    if (o.windowWidth > 0) {
+        // An asked-for size is the size in pixels: no growing on dense displays.
+        ws.width = o.windowWidth;
+        ws.height = o.windowHeight;
+        ws.scaleWithDpi = false;
+    }
     return Window::Open(ws, error);
 }
 

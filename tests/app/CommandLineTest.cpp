@@ -24,6 +24,11 @@ TEST(CommandLineTest, BadArgumentsAreClearErrors) {
         {{"--speed", "0"}, "--speed: \"0\""},
         {{"--victory-points", "0"}, "is not a positive whole number"},
         {{"--frames", "10"}, "--frames only goes with --screenshot"},
+        {{"--window", "2400x1080"}, ""},
+        {{"--window", "2400"}, "--window: \"2400\" is not a size"},
+        {{"--window", "10x10"}, "is not a size from 320x240"},
+        {{"--window", "1920x-1080"}, "is not a size"},
+        {{"--window"}, "--window needs a size"},
         {{"--headless", "--screenshot", "x.png"}, "needs a window"},
         {{"--replay"}, "--replay needs an event log file"},
         {{"--replay", "e.jsonl", "--level", "valley"},
@@ -87,4 +92,12 @@ TEST(CommandLineTest, MatchOptionsAndRunFlags) {
     ParseResult odd = ParseCommandLine({"--bots", "61"});
     EXPECT_EQ(*odd.options.team0Bots, 31);
     EXPECT_EQ(*odd.options.team1Bots, 30);
+}
+
+TEST(CommandLineTest, WindowSizeIsReadAsWidthAndHeight) {
+    ParseResult r = ParseCommandLine({"--window", "2400x1080"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.windowWidth, 2400);
+    EXPECT_EQ(r.options.windowHeight, 1080);
+    EXPECT_EQ(ParseCommandLine({}).options.windowWidth, 0);
 }
