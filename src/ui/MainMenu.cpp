@@ -54,12 +54,13 @@ bool MainMenu::ParseWholeNumber(const std::string& text, int& out) {
 }
 
 void MainMenu::SaveGameSettings() {
-    // 1. Every match from the menu runs without vehicles; the toggle is not read.
+    // 1. The no-vehicles toggle starts on, so a match from the menu runs without vehicles unless
+    //    the player turns it off.
     if (GameManager* gm = GameManager::instance) {
         gm->assaultMode = assaultModeToggle && assaultModeToggle->IsOn();
         gm->reverseMode = reverseModeToggle && reverseModeToggle->IsOn();
         gm->nightMode = nightModeToggle && nightModeToggle->IsOn();
-        gm->noVehicles = true;
+        gm->noVehicles = !noVehiclesToggle || noVehiclesToggle->IsOn();
         // 2.
         int victory = 0;
         if (victoryScoreInput && ParseWholeNumber(victoryScoreInput->text, victory))

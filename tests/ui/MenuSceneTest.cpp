@@ -170,6 +170,19 @@ TEST_F(MenuSceneTest, TextsThatAreNotWholeNumbersKeepThePreviousValues) {
     EXPECT_EQ(ActorManager::instance->spawnTime, 12);
 }
 
+TEST_F(MenuSceneTest, TheNoVehiclesToggleStartsOnAndIsRead) {
+    LoadScene("menu");
+    Frame();
+    MainMenu& menu = Menu();
+    ASSERT_TRUE(menu.noVehiclesToggle->IsOn());
+    menu.SaveGameSettings();
+    EXPECT_TRUE(GameManager::instance->noVehicles);
+    Tap(menu.noVehiclesToggle->object());
+    ASSERT_FALSE(menu.noVehiclesToggle->IsOn());
+    menu.SaveGameSettings();
+    EXPECT_FALSE(GameManager::instance->noVehicles) << "turned off, the match keeps its vehicles";
+}
+
 TEST_F(MenuSceneTest, OptionsButtonOpensTheOptionsInPlaceOfTheMenu) {
     LoadScene("menu");
     Frame();
