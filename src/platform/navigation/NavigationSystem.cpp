@@ -280,13 +280,13 @@ void NavigationSystem::Leave(NavAgent& agent) {
     agent.slot_.index = -1;
 }
 
-bool NavigationSystem::WarpAgent(NavAgent& agent, const Vec3& position) {
+bool NavigationSystem::WarpAgent(NavAgent& agent, const Vec3& position, bool moveBody) {
     if (!EnsureBuilt()) return false;
     dtPolyRef ref;
     Vec3 p;
     if (!Nearest(position, SEARCH_EXTENTS, agent.areaMask, ref, p)) return false;
     Leave(agent);
-    agent.transform().SetPosition(p);
+    if (moveBody) agent.transform().SetPosition(p);
     return Join(agent);
 }
 
@@ -458,7 +458,7 @@ void NavigationSystem::Update() {
             float gap = math::Distance(p, V(ag->npos));
             if (gap > 2.0f || (agent->updatePosition && gap > 0.01f)) {
                 bool hadPath = agent->hasPath_ && !agent->arrived_;
-                if (!WarpAgent(*agent, p)) continue;
+                if (!WarpAgent(*agent, p, agent->updatePosition)) continue;
                 if (hadPath) agent->requested_ = true;
             } else if (gap > 1e-4f) {
                 dtQueryFilter filter;

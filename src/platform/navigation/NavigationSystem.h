@@ -60,7 +60,9 @@ public:
     // Puts the agent into the crowd at the nearest mesh point; false when none is near.
     bool Join(NavAgent& agent);
     void RemoveAgent(NavAgent& agent);
-    bool WarpAgent(NavAgent& agent, const Vec3& position);
+    // Places the agent on the mesh nearest `position`; `moveBody` also puts its object
+    // there (off for a body that moves itself: the agent only follows it).
+    bool WarpAgent(NavAgent& agent, const Vec3& position, bool moveBody = true);
     void StopAgent(NavAgent& agent);
     const dtCrowdAgent* CrowdAgent(const NavAgent& agent) const;
 

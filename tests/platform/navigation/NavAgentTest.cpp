@@ -92,6 +92,11 @@ TEST_F(NavAgentTest, TheBodyCanTakeOver) {
     Vec3 held = a.transform().Position();
     Frames(30);
     EXPECT_LT(math::Distance(a.nextPosition(), held), 0.2f);
+    // Carried off the mesh (a soldier seated in a climbing helicopter): the agent
+    // finds its place below, the body stays where it is carried.
+    a.transform().SetPosition(held + Vec3(0, 6, 0));
+    Frames(2);
+    EXPECT_NEAR(a.transform().Position().y, held.y + 6.0f, 1e-4f);
 }
 
 TEST_F(NavAgentTest, WarpAndRespawnMoves) {
