@@ -3,9 +3,9 @@
 #include "player/FirstPersonMotor.h"
 #include "player/FpsActorController.h"
 #include "player/ObserverCamera.h"
+#include "player/OnlookerCamera.h"
 #include "player/PlayerFpParent.h"
 #include "player/RotationBtn.h"
-#include "player/SpectatorCamera.h"
 
 void RegisterPlayerTypes() {
     TypeRegistry::Register<FpsActorController>();
@@ -13,5 +13,5 @@ void RegisterPlayerTypes() {
     TypeRegistry::Register<PlayerFpParent>();
     TypeRegistry::Register<RotationBtn>();
     TypeRegistry::Register<CameraSway>();
-    TypeRegistry::Register<SpectatorCamera>();
+    TypeRegistry::Register<OnlookerCamera>();
 }

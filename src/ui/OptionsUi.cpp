@@ -250,30 +250,46 @@ void OptionsUi::Update() {
     if (previewEnds_ > 0 && Time::unscaledTimeD >= previewEnds_) HideHitmarkerPreview();
 }
 
+namespace {
+
+// The widgets that stand for one stored option each, read and set the same way.
+struct SliderField {
+    Ref<Slider> OptionsUi::*widget;
+    float OptionsUi::Options::*value;
+};
+struct ToggleField {
+    Ref<Toggle> OptionsUi::*widget;
+    bool OptionsUi::Options::*value;
+};
+constexpr SliderField SLIDER_FIELDS[] = {
+    {&OptionsUi::mouseSensitivity, &OptionsUi::Options::mouseSensitivity},
+    {&OptionsUi::sniperMultiplier, &OptionsUi::Options::sniperMultiplier},
+    {&OptionsUi::helicopterSensitivity, &OptionsUi::Options::helicopterSensitivity},
+    {&OptionsUi::vegetationDensity, &OptionsUi::Options::vegetationDensity},
+    {&OptionsUi::vegetationDistance, &OptionsUi::Options::vegetationDistance},
+    {&OptionsUi::masterVolume, &OptionsUi::Options::masterVolume},
+    {&OptionsUi::fieldOfView, &OptionsUi::Options::fieldOfView},
+};
+constexpr ToggleField TOGGLE_FIELDS[] = {
+    {&OptionsUi::mouseInvert, &OptionsUi::Options::mouseInvert},
+    {&OptionsUi::heliInvertPitch, &OptionsUi::Options::heliInvertPitch},
+    {&OptionsUi::heliInvertYaw, &OptionsUi::Options::heliInvertYaw},
+    {&OptionsUi::heliInvertRoll, &OptionsUi::Options::heliInvertRoll},
+    {&OptionsUi::heliInvertThrottle, &OptionsUi::Options::heliInvertThrottle},
+    {&OptionsUi::hitmarkers, &OptionsUi::Options::hitmarkers},
+    {&OptionsUi::autoReload, &OptionsUi::Options::autoReload},
+    {&OptionsUi::toggleAim, &OptionsUi::Options::toggleAim},
+    {&OptionsUi::toggleCrouch, &OptionsUi::Options::toggleCrouch},
+};
+
+}  // namespace
+
 OptionsUi::Options OptionsUi::FromWidgets() const {
     Options o = cached ? *cached : Options{};
-    auto slide = [](const Ref<Slider>& s, float& v) {
-        if (s) v = s->Value();
-    };
-    auto flag = [](const Ref<Toggle>& t, bool& v) {
-        if (t) v = t->IsOn();
-    };
-    slide(mouseSensitivity, o.mouseSensitivity);
-    slide(sniperMultiplier, o.sniperMultiplier);
-    slide(helicopterSensitivity, o.helicopterSensitivity);
-    slide(vegetationDensity, o.vegetationDensity);
-    slide(vegetationDistance, o.vegetationDistance);
-    slide(masterVolume, o.masterVolume);
-    slide(fieldOfView, o.fieldOfView);
-    flag(mouseInvert, o.mouseInvert);
-    flag(heliInvertPitch, o.heliInvertPitch);
-    flag(heliInvertYaw, o.heliInvertYaw);
-    flag(heliInvertRoll, o.heliInvertRoll);
-    flag(heliInvertThrottle, o.heliInvertThrottle);
-    flag(hitmarkers, o.hitmarkers);
-    flag(autoReload, o.autoReload);
-    flag(toggleAim, o.toggleAim);
-    flag(toggleCrouch, o.toggleCrouch);
+    for (const SliderField& f : SLIDER_FIELDS)
+        if (const Slider* w = (this->*f.widget).Get()) o.*f.value = w->Value();
+    for (const ToggleField& f : TOGGLE_FIELDS)
+        if (const Toggle* w = (this->*f.widget).Get()) o.*f.value = w->IsOn();
     if (helicopterType) o.helicopterType = helicopterType->Value();
     if (difficulty) o.difficulty = difficulty->Value();
     return o;
@@ -281,28 +297,10 @@ OptionsUi::Options OptionsUi::FromWidgets() const {
 
 void OptionsUi::SetWidgets(const Options& o) {
     settingWidgets_ = true;
-    auto slide = [](const Ref<Slider>& s, float v) {
-        if (s) s->SetValue(v, false);
-    };
-    auto flag = [](const Ref<Toggle>& t, bool v) {
-        if (t) t->SetIsOn(v, false);
-    };
-    slide(mouseSensitivity, o.mouseSensitivity);
-    slide(sniperMultiplier, o.sniperMultiplier);
-    slide(helicopterSensitivity, o.helicopterSensitivity);
-    slide(vegetationDensity, o.vegetationDensity);
-    slide(vegetationDistance, o.vegetationDistance);
-    slide(masterVolume, o.masterVolume);
-    slide(fieldOfView, o.fieldOfView);
-    flag(mouseInvert, o.mouseInvert);
-    flag(heliInvertPitch, o.heliInvertPitch);
-    flag(heliInvertYaw, o.heliInvertYaw);
-    flag(heliInvertRoll, o.heliInvertRoll);
-    flag(heliInvertThrottle, o.heliInvertThrottle);
-    flag(hitmarkers, o.hitmarkers);
-    flag(autoReload, o.autoReload);
-    flag(toggleAim, o.toggleAim);
-    flag(toggleCrouch, o.toggleCrouch);
+    for (const SliderField& f : SLIDER_FIELDS)
+        if (Slider* w = (this->*f.widget).Get()) w->SetValue(o.*f.value, false);
+    for (const ToggleField& f : TOGGLE_FIELDS)
+        if (Toggle* w = (this->*f.widget).Get()) w->SetIsOn(o.*f.value, false);
     if (helicopterType) helicopterType->SetValue(o.helicopterType, false);
     if (difficulty) difficulty->SetValue(o.difficulty, false);
     if (quality) quality->SetValue(QualitySettings::GetQualityLevel(), false);

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """scripts/battle_report.py --plots: the charts' figures of a small match log
 worked out by hand, and the three PNG files drawn for it."""
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -31,9 +30,9 @@ def check(ok, what):
 
 
 def main():
-    spec = importlib.util.spec_from_file_location("battle_report", os.path.join(ROOT, "scripts", "battle_report.py"))
-    br = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(br)
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(ROOT, "scripts"))
+    import battle_report as br
     tmp = tempfile.mkdtemp(prefix="frontline-plots-")
     try:
         log = os.path.join(tmp, "small.jsonl")

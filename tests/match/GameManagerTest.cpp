@@ -70,14 +70,14 @@ TEST_F(GameManagerTest, HoldingSAtOneSecondSpectates) {
     while (GameManager::instance->IsInvoking("OpenPlayerLoadout")) InputFrames(1);
     EXPECT_TRUE(GameManager::instance->spectating);
     InputFrames(1);
-    EXPECT_EQ(Count("SpectatorCamera"), 1);
+    EXPECT_EQ(Count("OnlookerCamera"), 1);
 }
 
 TEST_F(GameManagerTest, WithoutSTheLoadoutOpensInstead) {
     LoadScene("proving_ground");
     InputFrames(70);
     EXPECT_FALSE(GameManager::instance->spectating);
-    EXPECT_EQ(Count("SpectatorCamera"), 0);
+    EXPECT_EQ(Count("OnlookerCamera"), 0);
 }
 
 TEST_F(GameManagerTest, KeyIReloadsAFreshMatch) {

@@ -8,7 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
-#include "player/SpectatorCamera.h"
+#include "player/OnlookerCamera.h"
 #include "weapons/BinocsAlert.h"
 #include "weapons/Binoculars.h"
 #include "weapons/NightVision.h"
@@ -152,7 +152,7 @@ TEST_F(GadgetTest, NightVisionTogglesAtMostEveryHalfSecondAndDroppingItRestoresT
 
 TEST_F(GadgetTest, SpectatorFliesAtTheSpeedOfTheKeysHeld) {
     Object& o = scene().CreateObject("Spectator");
-    auto* spectator = o.AddComponent<SpectatorCamera>();
+    auto* spectator = o.AddComponent<OnlookerCamera>();
     Frames(1);
     struct Case {
         bool control, shift;

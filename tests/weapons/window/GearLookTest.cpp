@@ -22,7 +22,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Overlay.h"
 #include "player/FpsActorController.h"
-#include "player/SpectatorCamera.h"
+#include "player/OnlookerCamera.h"
 #include "vehicles/Tank.h"
 #include "weapons/Binoculars.h"
 #include "weapons/DecalManager.h"
@@ -322,7 +322,7 @@ TEST_F(GearLookTest, SpectatorChosenInsteadOfRespawningFliesOverTheBattle) {
     GameManager::instance->OpenPlayerLoadout();
     HoldKey(Key::S, false);
     ASSERT_TRUE(GameManager::instance->spectating);
-    auto* spectator = scene().FindObjectOfType<SpectatorCamera>();
+    auto* spectator = scene().FindObjectOfType<OnlookerCamera>();
     ASSERT_TRUE(spectator);
     camera->object().SetActive(false);
     const Vec3 start = spectator->transform().Position();

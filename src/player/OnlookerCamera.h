@@ -8,8 +8,8 @@
 #include "match/util/MeanFilter.h"
 #include "platform/core/Component.h"
 
-class SpectatorCamera : public Component {
-    FRONTLINE_COMPONENT(SpectatorCamera, Component)
+class OnlookerCamera : public Component {
+    FRONTLINE_COMPONENT(OnlookerCamera, Component)
 public:
     static constexpr float SLOW_SPEED = 5.0f;     // m/s, left Control
     static constexpr float FAST_SPEED = 80.0f;    // m/s, left Shift

@@ -1,4 +1,4 @@
-#include "player/SpectatorCamera.h"
+#include "player/OnlookerCamera.h"
 
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -8,14 +8,14 @@
 #include "platform/render/Screenshot.h"
 #include "ui/OptionsUi.h"
 
-float SpectatorCamera::Speed() const {
+float OnlookerCamera::Speed() const {
     const float base = Input::GetKey(Key::LeftControl) ? SLOW_SPEED
                        : Input::GetKey(Key::LeftShift) ? FAST_SPEED
                                                        : NORMAL_SPEED;
     return base * speedMultiplier;
 }
 
-void SpectatorCamera::Update() {
+void OnlookerCamera::Update() {
     // 1. The wheel: up speeds up, down slows down.
     const float wheel = Input::MouseScrollDelta().y;
     if (wheel < 0) speedMultiplier /= WHEEL_FACTOR;
@@ -51,7 +51,7 @@ void SpectatorCamera::Update() {
     if (Input::GetMouseButtonDown(2)) smooth = !smooth;
 }
 
-void SpectatorCamera::FixedUpdate() {
+void OnlookerCamera::FixedUpdate() {
     smoothVelocity.Tick(velocity);
     smoothAngularVelocity.Tick(angularVelocity);
 }
