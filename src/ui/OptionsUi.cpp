@@ -350,7 +350,7 @@ void OptionsUi::Build() {
     Object& root = object();
     auto* c = root.AddComponent<Canvas>();
     c->referenceResolution = {1280, 720};
-    c->matchWidthOrHeight = 1;  // laid out for 720 units of height
+    c->screenMatchMode = ScreenMatchMode::Expand;  // the 1040-unit window fits a 4:3 screen too
     c->sortingOrder = SORTING_ORDER;
     canvas = c;
     b.Panel(root, "Dim", UiBox::Fill(), {0, 0, 0, 0.55f});
@@ -365,7 +365,8 @@ void OptionsUi::Build() {
     };
     for (const Page& extra : ExtraPages()) pages.push_back(extra);
 
-    const float tabWidth = 1040.0f / static_cast<float>(std::max<size_t>(pages.size(), 4));
+    // The tabs share the window's width inside its 24-unit margins, 8 units apart.
+    const float tabWidth = (1040.0f - 2 * 24 + 8) / static_cast<float>(std::max<size_t>(pages.size(), 4));
     for (size_t i = 0; i < pages.size(); ++i) {
         const float x = 24 + static_cast<float>(i) * tabWidth;
         Button& tab = b.MakeButton(window, "Tab" + std::to_string(i), pages[i].title,
