@@ -22,6 +22,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "player/FpsActorController.h"
 #include "vehicles/Boat.h"
 #include "vehicles/Car.h"
 #include "vehicles/Helicopter.h"
@@ -264,8 +265,10 @@ TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
     guides->SetActive(true);
     Frames(2);
     const Transform& seat = heli->seats[0]->transform();
-    camera->transform().SetPositionAndRotation(seat.TransformPoint({0, 1.32f, 0.3f}),
-                                               heli->transform().Rotation());
+    // Where the player's eye sits in a seat.
+    const Vec3 eye(0, FpsActorController::SEAT_CAMERA_OFFSET_UP,
+                   FpsActorController::SEAT_CAMERA_OFFSET_FORWARD);
+    camera->transform().SetPositionAndRotation(seat.TransformPoint(eye), heli->transform().Rotation());
     camera->nearClipPlane = 0.05f;
     Frames(1);
     window->BeginOverlayFrame();
