@@ -3,6 +3,7 @@
 #include "ai/AiParameters.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/terrain/Terrain.h"
 #include "weapons/DecalManager.h"
@@ -91,7 +92,7 @@ TEST_F(ProjectileTest, PiercableSurfacesLetShotsThroughToWhatIsClose) {
     }
 }
 
-TEST_F(ProjectileTest, LevelHitsLeaveDecalsAndPushBodies) {
+TEST_F(ProjectileTest, LevelHitsLeaveADecal) {
     MakeManagers();
     Object& decals = scene().CreateObject("Decals");
     auto* manager = decals.AddComponent<DecalManager>();
@@ -100,6 +101,34 @@ TEST_F(ProjectileTest, LevelHitsLeaveDecalsAndPushBodies) {
     Fire({0, 1, 0}, nullptr, Projectile::Configuration{});
     Frames(10);
     EXPECT_EQ(manager->decalsAdded, 1);
+}
+
+TEST_F(ProjectileTest, AStruckBodyTakesTheImpactForceAsAnImpulseAtThePointHit) {
+    MakeManagers();
+    StartMatch();
+    struct Case {
+        float offset;  // m right of the crate's centre, where the shot strikes
+        float spin;    // rad/s about y: 10 N·s × offset over the 1 m, 4 kg cube's 2/3 kg·m²
+    } cases[] = {{0.0f, 0.0f}, {0.3f, -4.5f}, {-0.3f, 4.5f}};
+    for (const Case& c : cases) {
+        Object& crate = scene().CreateObject("Crate");
+        crate.transform().SetPosition({0, 1, 20});
+        crate.AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        auto* rb = crate.AddComponent<Rigidbody>();
+        rb->mass = 4;
+        rb->useGravity = false;
+        rb->angularDrag = 0;
+        Frames(1);
+        Projectile::Configuration config;
+        config.impactForce = 10;
+        Fire({c.offset, 1, 0}, nullptr, config);
+        Frames(10);
+        EXPECT_NEAR(rb->velocity().z, 2.5f, 0.05f) << "10 N·s on 4 kg, offset " << c.offset;
+        EXPECT_NEAR(rb->velocity().x, 0.0f, 0.05f);
+        EXPECT_NEAR(rb->angularVelocity().y, c.spin, 0.2f) << "offset " << c.offset;
+        Destroy(crate);
+        Frames(1);
+    }
 }
 
 TEST_F(ProjectileTest, NearMissWarnsOnlyEnemyBotsWithinFiveMetres) {
