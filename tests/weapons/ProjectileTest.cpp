@@ -1,3 +1,5 @@
+#include <map>
+
 #include "WeaponFixture.h"
 #include "actors/Hitbox.h"
 #include "ai/AiParameters.h"
@@ -7,6 +9,7 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/terrain/Terrain.h"
 #include "weapons/DecalManager.h"
+#include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
 
 namespace {
@@ -211,4 +214,52 @@ TEST_F(ProjectileTest, GrenadeBouncesOffFlatGroundAndExplodesOnItsFuse) {
     RunUntil(3.1f);
     EXPECT_TRUE(g->exploded) << "the fuse ends it wherever it is";
     ASSERT_FALSE(Events("explosion").empty());
+}
+
+TEST_F(ProjectileTest, AnExplosiveBlastsOnceThenOnlyLingersUntilItIsRemoved) {
+    MakeManagers();
+    StartMatch();
+    Box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    Box("Wall", {0, 5, 20}, {10, 10, 1});
+    Actor* nearWall = AddSoldier(1, {0, 0, 17});
+    ExplosionConfiguration blast;
+    blast.damage = 30;
+    blast.balanceDamage = 0;
+    blast.damageRange = 6;
+    blast.balanceRange = 6;
+    // A shell that strikes the wall, and a grenade on the ground 8 m from the soldier.
+    Object& shellObject = scene().CreateObject("Shell");
+    shellObject.transform().SetPositionAndRotation({0, 1, 0}, math::LookRotation({0, 0, 1}));
+    auto* shell = shellObject.AddComponent<ExplodingProjectile>();
+    shell->configuration.speed = 100;
+    shell->explosionConfiguration = blast;
+    shell->smokeTime = 1;
+    shell->id = Projectile::NextId();
+    Object& grenadeObject = scene().CreateObject("Grenade");
+    grenadeObject.transform().SetPositionAndRotation({8, 0.2f, 17}, math::LookRotation({0, -1, 0}));
+    auto* grenade = grenadeObject.AddComponent<GrenadeProjectile>();
+    grenade->configuration.speed = 0.1f;
+    grenade->configuration.lifetime = 1;
+    grenade->explosionConfiguration = blast;
+    grenade->id = Projectile::NextId();
+    const Ref<Object> shellRef(shellObject), grenadeRef(grenadeObject);
+    const std::map<int64_t, int> once = {{shell->id, 1}, {grenade->id, 1}};
+
+    RunUntil(Time::time + 2.0f);
+    EXPECT_TRUE(shell->exploded);
+    EXPECT_TRUE(grenade->exploded);
+    ASSERT_TRUE(shellRef && grenadeRef) << "both linger, hidden, while their smoke lasts";
+    RunUntil(Time::time + 11.0f);  // past the shell's 1 s of smoke and both 10 s clean-ups
+    EXPECT_FALSE(shellRef);
+    EXPECT_FALSE(grenadeRef);
+    std::map<int64_t, int> explosions, ends;
+    for (const EventLogReader::Event& e : Events("explosion")) ++explosions[e["projectile"].get<int64_t>()];
+    for (const EventLogReader::Event& e : Events("projectile_end")) {
+        EXPECT_EQ(e["end"], "exploded");
+        ++ends[e["projectile"].get<int64_t>()];
+    }
+    EXPECT_EQ(explosions, once);
+    EXPECT_EQ(ends, once);
+    EXPECT_EQ(Events("hit").size(), 1u) << "the soldier by the wall, once; the grenade is out of range";
+    EXPECT_LT(nearWall->health, 100.0f);
 }
