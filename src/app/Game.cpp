@@ -56,7 +56,8 @@ bool Game::Boot(std::string& error) {
 
 int Game::LevelIndex(const std::string& name, std::string& error) const {
     const auto& list = engine_->scenes.BuildList();
-    int index = engine_->scenes.BuildIndexOf(name);
+    int index = engine_->scenes.SlotOf(name);
+    // Levels, and the scenes outside the build order (the command room), which start no match.
     if (index >= 2) return index;
     std::string levels;
     for (size_t i = 2; i < list.size(); ++i) levels += (i > 2 ? ", " : "") + list[i].name;
