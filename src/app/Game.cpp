@@ -25,6 +25,10 @@ Game::~Game() {
 }
 
 bool Game::Boot(std::string& error) {
+    // Each run starts at idle controls, as in a new process: what an earlier run
+    // in this process left pressed, or its player, would change this battle.
+    Input::SetMuted(false);
+    Input::Reset();
     RegisterAllTypes();
     if (!ContentLoader::Install(*engine_, error)) return false;
 
