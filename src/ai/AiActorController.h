@@ -345,8 +345,10 @@ private:
     Vec3 AimAxis();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
     // A mate's body inside the cone the spread, the kick and the aim's wobble
-    // sweep around the line of fire.
-    bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim, float range) const;
+    // sweep around the line of fire, or, by the aim point and past it, nearer
+    // the line than the enemy.
+    bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
+                              const Vec3& aimPoint) const;
     void ReleaseTriggerForFriends();
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
