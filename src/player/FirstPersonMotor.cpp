@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterMotor.h"
 #include "platform/ui/Joystick.h"
+#include "ui/MinimapUi.h"
 
 void FirstPersonMotor::DeclareFields(FieldTable<FirstPersonMotor>& f) {
     f.Add("motor", &FirstPersonMotor::motor)
@@ -48,7 +49,8 @@ float FirstPersonMotor::Pitch() const {
 }
 
 void FirstPersonMotor::Update() {
-    if (lookEnabled) Look();
+    // The pointer moves over the open map instead of turning the head.
+    if (lookEnabled && !MinimapUi::MapOpen()) Look();
     CharacterMotor* m = motor.Get();
     if (!m) return;
     const bool moving = inputEnabled && m->Enabled();

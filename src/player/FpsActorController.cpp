@@ -169,7 +169,7 @@ void FpsActorController::Update() {
     // The pointer is held in the window while the player looks around in first person.
     if (cameraMode_ != CameraMode::Off)
         Input::SetCursorLocked(motor && motor->lookEnabled && !IngameMenuUi::IsOpen() &&
-                               !LoadoutUi::IsOpen());
+                               !LoadoutUi::IsOpen() && !MinimapUi::MapOpen());
 }
 
 void FpsActorController::TouchButtons() {
@@ -307,7 +307,8 @@ bool FpsActorController::OnGround() {
 
 bool FpsActorController::Fire() {
     if (IngameMenuUi::IsOpen() || IsSprinting() || !sprintCannotFireAction.TrueDone()) return false;
-    return (fireing || KeyHeld("Fire1")) && !LoadoutUi::IsOpen();
+    // A click on the open map is an order, not a shot.
+    return (fireing || KeyHeld("Fire1")) && !LoadoutUi::IsOpen() && !MinimapUi::MapOpen();
 }
 
 Vec3 FpsActorController::SwimInput() {

@@ -15,8 +15,7 @@
 #include "ui/UiBuilder.h"
 
 namespace {
-constexpr float ROW = 38;      // canvas units per action row
-constexpr int PER_COLUMN = 9;  // rows in each of the two columns
+constexpr float ROW = 36;  // canvas units per action row
 constexpr float TRIGGER_PRESS = 0.5f;
 
 struct Shown {
@@ -40,6 +39,7 @@ constexpr Shown NAMES[] = {
     {"Weapon Next", "下一把武器"},
     {"Weapon Previous", "上一把武器"},
     {"Loadout", "装备"},
+    {"Map", "地图"},
     {"Slow Motion", "慢动作"},
     {"Pause", "暂停"},
 };
@@ -74,9 +74,11 @@ void BindingsPage::Build(OptionsUi&) {
     UiBuilder b(*GetScene());
     Object& page = object();
     const auto& actions = table_.Actions();
+    // Two columns, the first one the longer.
+    const size_t perColumn = (actions.size() + 1) / 2;
     for (size_t i = 0; i < actions.size(); ++i) {
-        const float x = i < PER_COLUMN ? 0.0f : 0.5f;
-        const float top = -static_cast<float>(i % PER_COLUMN) * ROW;
+        const float x = i < perColumn ? 0.0f : 0.5f;
+        const float top = -static_cast<float>(i % perColumn) * ROW;
         Object& row = b.Node(page, std::string("Binding ") + actions[i].name,
                              UiBox::Span({x, 1}, {x + 0.5f, 1}, {4, top - ROW + 3}, {-4, top - 3}));
         b.Label(row, "Label", ShownName(actions[i].name), UiBox::Span({0, 0}, {0.36f, 1}, {8, 0}, {0, 0}), 22,
@@ -93,7 +95,7 @@ void BindingsPage::Build(OptionsUi&) {
         }
     }
     // Column heads, the sticks and the conflicts below the rows.
-    const float below = -PER_COLUMN * ROW - 8;
+    const float below = -static_cast<float>(perColumn) * ROW - 8;
     Object& sticks = b.Node(page, "Sticks", UiBox::Span({0, 1}, {1, 1}, {4, below - 40}, {-4, below}));
     b.Label(sticks, "DeadZoneLabel", "摇杆死区", UiBox::Span({0, 0}, {0.16f, 1}, {8, 0}, {0, 0}), 22,
             TextAnchor::MiddleLeft);

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/services/PublisherServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -20,6 +21,7 @@
 #include "player/FpsActorController.h"
 #include "player/SquadCommand.h"
 #include "ui/ActorBlip.h"
+#include "ui/IngameMenuUi.h"
 #include "ui/LoadoutUi.h"
 #include "ui/MinimapCamera.h"
 #include "ui/UiBuilder.h"
@@ -71,6 +73,8 @@ void MinimapUi::PinToLoadoutScreen() {
     if (!instance->loadoutParent && LoadoutUi::instance)
         instance->loadoutParent = LoadoutUi::instance->minimapParent;
     instance->Pin(instance->loadoutParent.Get());
+    // The map has left the panel: it slides shut behind the loadout screen.
+    instance->mapCanShow = false;
 }
 
 void MinimapUi::PinToIngameScreen() {
@@ -83,6 +87,10 @@ void MinimapUi::PinToIngameScreen() {
 void MinimapUi::ToggleMap() {
     PublisherServices::ShowInterstitial();
     mapCanShow = !mapCanShow;
+}
+
+bool MinimapUi::MapOpen() {
+    return instance && instance->mapCanShow;
 }
 
 // ---- blips ----------------------------------------------------------------------------
@@ -200,6 +208,9 @@ void MinimapUi::UpdateSpawnButtons() {
 }
 
 void MinimapUi::Update() {
+    // The key slides the panel as the button does, but not over the loadout
+    // screen (the map sits there then) nor under the pause menu.
+    if (Input::GetButtonDown("Map") && !LoadoutUi::IsOpen() && !IngameMenuUi::IsOpen()) ToggleMap();
     const float step = SLIDE_SPEED * Time::unscaledDeltaTime;
     minimapOpenness =
         mapCanShow ? std::min(minimapOpenness + step, 1.0f) : std::max(minimapOpenness - step, 0.0f);

@@ -46,8 +46,10 @@ public:
     void SelectSpawnPoint(SpawnPoint* spawnPoint);
     // The player is in the battle (alive, the loadout shut): a tap on a point orders a squad.
     static bool Commanding();
-    // The map button: opens or shuts the in-game panel.
+    // The map button and the "Map" input: opens or shuts the in-game panel.
     void ToggleMap();
+    // The in-game panel is open or opening: the pointer is free to click it.
+    static bool MapOpen();
     // The button of a spawn point, or null.
     Button* SpawnButtonOf(const SpawnPoint* spawnPoint) const;
 

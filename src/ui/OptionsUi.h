@@ -126,6 +126,7 @@ public:
     void UpdateFieldOfView();
     void ShowPage(int index);
     int CurrentPage() const { return page_; }
+    int PageCount() const { return static_cast<int>(pages_.size()); }
     // The mixer volume in dB for a master volume of 0..1: 0 at 1, -79 at 0.
     static float VolumeDecibels(float masterVolume);
 

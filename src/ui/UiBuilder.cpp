@@ -32,7 +32,9 @@ Object& UiBuilder::MakeCanvas(const std::string& name, int sortingOrder, Object*
     Object& o = scene_.CreateObject(name, parent);
     auto* c = o.AddComponent<Canvas>();
     c->referenceResolution = {1280, 720};
-    c->matchWidthOrHeight = 1;  // every layout is made for 720 units of height
+    // Every layout is made for 1280 x 720 units: wider screens get more width,
+    // narrower ones (4:3) more height, and nothing is cut off.
+    c->screenMatchMode = ScreenMatchMode::Expand;
     c->sortingOrder = sortingOrder;
     return o;
 }

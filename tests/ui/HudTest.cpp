@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Time.h"
+#include "platform/input/BindingTable.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "ui/IngameMenuUi.h"
 #include "ui/IngameUi.h"
+#include "ui/MinimapUi.h"
 #include "ui/OptionsUi.h"
 
 namespace {
@@ -186,4 +188,34 @@ TEST_F(HudTest, EscapeWithTheOptionsOpenClosesBothAndStores) {
     EXPECT_FALSE(OptionsUi::IsOpen());
     EXPECT_FLOAT_EQ(store.GetFloat("master volume", -1), 0.25f) << "the options were stored";
     EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+TEST_F(HudTest, MapKeySlidesTheMapPanelThroughTheBindingTable) {
+    auto* map = scene().Find("HUD")->AddComponent<MinimapUi>();
+    Frames(1);
+    KeyFrame(Key::M);
+    EXPECT_TRUE(MinimapUi::MapOpen());
+    InputFrames(4);
+    EXPECT_FLOAT_EQ(map->minimapOpenness, 1.0f);
+    KeyFrame(Key::M);
+    EXPECT_FALSE(MinimapUi::MapOpen());
+
+    // Under the pause menu the key does nothing.
+    KeyFrame(Key::Escape);
+    ASSERT_TRUE(IngameMenuUi::IsOpen());
+    KeyFrame(Key::M);
+    EXPECT_FALSE(MinimapUi::MapOpen());
+    KeyFrame(Key::Escape);
+
+    // Rebound, the map follows the new key alone.
+    const InputBindings before = Input::Bindings();
+    BindingTable table = BindingTable::FromBindings(before);
+    ASSERT_EQ(table.Find("Map")->key.Name(), "m");
+    ASSERT_TRUE(table.Bind("Map", *BoundInput::FromName("n", false)));
+    Input::SetBindings(table.Apply(before));
+    KeyFrame(Key::M);
+    EXPECT_FALSE(MinimapUi::MapOpen());
+    KeyFrame(Key::N);
+    EXPECT_TRUE(MinimapUi::MapOpen());
+    Input::SetBindings(before);
 }

@@ -1,5 +1,8 @@
-// Every screen at the four sizes the game is made for: no widget leaves the
-// screen, and every text shown has its glyphs in the font (Chinese included).
+// Every screen at the sizes the game is made for (and a 4:3 one): no widget
+// leaves the screen or the panel it sits on, and every text shown has its
+// glyphs in the font (Chinese included).
+#include <set>
+
 #include "GameTest.h"
 #include "TempFolder.h"
 #include "match/GameManager.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "ui/BindingsPage.h"
 #include "ui/IngameMenuUi.h"
 #include "ui/IngameUi.h"
 #include "ui/LoadoutUi.h"
@@ -20,7 +24,10 @@ namespace {
 struct Size {
     int width, height;
 };
-const Size SIZES[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {2400, 1080}};
+// The panels a screen lays its widgets on.
+const std::set<std::string> PANELS = {"Window",      "Levels",   "MatchSettings", "InspectorContainer",
+                                      "HealthPanel", "AmmoPanel"};
+const Size SIZES[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {2400, 1080}, {1024, 768}};
 
 class LayoutTest : public GameTest {
 protected:
@@ -28,6 +35,7 @@ protected:
         SettingsStore::SetCurrent(&store);
         OptionsUi::Invalidate();
         Input::SetTouchDevicePresent(true);  // the touch controls are laid out too
+        BindingsPage::Register();            // the options screen's key page, as the game has it
     }
     ~LayoutTest() override {
         Input::SetTouchDevicePresent(false);
@@ -36,9 +44,19 @@ protected:
         Screen::Reset();
     }
 
-    // Widgets of the shown screens that stick out of the screen. A widget
-    // inside a scroll view's content, or on the minimap's sliding panel while
-    // it is shut, is meant to be partly out of sight.
+    static bool Inside(const Rect& r, const Rect& outer) {
+        return r.xMin() >= outer.xMin() && r.yMin() >= outer.yMin() && r.xMax() <= outer.xMax() &&
+               r.yMax() <= outer.yMax();
+    }
+    static std::string PathOf(Object& o) {
+        std::string path = o.name;
+        for (Transform* t = o.transform().Parent(); t; t = t->Parent()) path = t->object().name + "/" + path;
+        return path;
+    }
+    // Widgets of the shown screens that stick out of the screen, or out of the
+    // menu window they are laid on. A widget inside a scroll view's content, or
+    // on the minimap's sliding panel while it is shut, is meant to be partly
+    // out of sight.
     std::vector<std::string> Outside() {
         std::vector<std::string> bad;
         const Rect screen(-1, -1, static_cast<float>(Screen::Width()) + 2,
@@ -53,12 +71,13 @@ protected:
                 if (hidden) continue;
                 const Rect r = rt->ScreenRect();
                 if (r.width <= 0 || r.height <= 0) continue;
-                if (r.xMin() < screen.xMin() || r.yMin() < screen.yMin() || r.xMax() > screen.xMax() ||
-                    r.yMax() > screen.yMax()) {
-                    std::string path = o.name;
-                    for (Transform* t = o.transform().Parent(); t; t = t->Parent())
-                        path = t->object().name + "/" + path;
-                    bad.push_back(path);
+                if (!Inside(r, screen)) bad.push_back(PathOf(o));
+                for (Transform* t = o.transform().Parent(); t; t = t->Parent()) {
+                    if (!PANELS.count(t->object().name)) continue;
+                    Rect w = t->object().GetComponent<RectTransform>()->ScreenRect();
+                    w = Rect(w.x - 1, w.y - 1, w.width + 2, w.height + 2);
+                    if (!Inside(r, w)) bad.push_back(PathOf(o) + " (out of its panel)");
+                    break;
                 }
             }
         }
@@ -93,7 +112,7 @@ TEST_F(LayoutTest, MenuAndOptionsFitEveryScreen) {
         Frame();
         EXPECT_EQ(Outside(), std::vector<std::string>{}) << "menu at " << s.width << " x " << s.height;
         OptionsUi::Show();
-        for (int page = 0; page < 3; ++page) {
+        for (int page = 0; page < OptionsUi::instance->PageCount(); ++page) {
             OptionsUi::instance->ShowPage(page);
             Frame();
             EXPECT_EQ(Outside(), std::vector<std::string>{})

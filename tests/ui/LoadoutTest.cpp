@@ -283,4 +283,8 @@ TEST_F(LoadoutTest, MapButtonSlidesThePanelAndTwoQuickPressesLeaveIt) {
     Frames(6);
     EXPECT_FLOAT_EQ(map.ingameParent->GetComponent<RectTransform>()->anchorMax.y, 0.0f)
         << "shut below the screen";
+    // The map moves to the loadout screen: the panel left open slides shut.
+    map.ToggleMap();
+    LoadoutUi::Show();
+    EXPECT_FALSE(MinimapUi::MapOpen());
 }

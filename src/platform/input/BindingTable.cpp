@@ -33,6 +33,7 @@ constexpr Row ROWS[] = {
     {"Weapon Next", "Weapon Next", false},
     {"Weapon Previous", "Weapon Previous", false},
     {"Loadout", "Loadout", false},
+    {"Map", "Map", false},
     {"Slow Motion", "Slowmotion", false},
     {"Pause", "Pause", false},
 };

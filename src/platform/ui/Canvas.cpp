@@ -21,6 +21,7 @@ float Canvas::ScaleFactor() const {
     float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     float rw = referenceResolution.x > 0 ? referenceResolution.x : w;
     float rh = referenceResolution.y > 0 ? referenceResolution.y : h;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(w / rw, h / rh);
     // Blending in log space keeps 2x wider and 2x taller symmetric.
     float logW = std::log2(w / rw), logH = std::log2(h / rh);
     return std::exp2(math::LerpUnclamped(logW, logH, math::Clamp01(matchWidthOrHeight)));
@@ -68,5 +69,6 @@ void Canvas::DeclareFields(FieldTable<Canvas>& f) {
         .Add("scaleMode", &Canvas::scaleMode)
         .Add("referenceResolution", &Canvas::referenceResolution)
         .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Add("screenMatchMode", &Canvas::screenMatchMode)
         .Add("scaleFactor", &Canvas::scaleFactor);
 }

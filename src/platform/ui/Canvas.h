@@ -18,6 +18,15 @@ struct EnumNames<CanvasScaleMode> {
     static constexpr std::array names{"ConstantPixelSize", "ScaleWithScreenSize"};
 };
 
+enum class ScreenMatchMode : uint8_t {
+    MatchWidthOrHeight,  // blend the two by matchWidthOrHeight
+    Expand               // the smaller of the two scales: the whole reference resolution is always on screen
+};
+template <>
+struct EnumNames<ScreenMatchMode> {
+    static constexpr std::array names{"MatchWidthOrHeight", "Expand"};
+};
+
 class Canvas : public Component {
     FRONTLINE_COMPONENT(Canvas, Component)
 public:
@@ -26,6 +35,7 @@ public:
     Vec2 referenceResolution{1280, 720};  // canvas units, for ScaleWithScreenSize
     // 0 matches the width, 1 the height; between, the scale blends logarithmically.
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float scaleFactor = 1;  // px per unit, for ConstantPixelSize
 
     // Pixels per canvas unit on the current screen.

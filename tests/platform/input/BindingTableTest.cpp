@@ -57,6 +57,7 @@ TEST_F(BindingTableTest, DefaultsComeFromTheFileAndDoNotConflict) {
         {"Lean Right", "e", "right shoulder"},
         {"Weapon Next", "", "dpad right"},
         {"Pause", "escape", "start"},
+        {"Map", "m", "dpad down"},
         {"Sprint", "left shift", "left stick"},
     };
     for (const Case& c : cases) {

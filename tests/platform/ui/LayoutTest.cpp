@@ -6,7 +6,8 @@ struct AnchorCase {
     int width, height;
     float match;
     Vec2 anchorMin, anchorMax, pivot, position, size;
-    Rect expected;  // screen px, y up, worked out by hand
+    Rect expected;        // screen px, y up, worked out by hand
+    bool expand = false;  // the smaller of the width and height scales, match ignored
 };
 
 // Reference resolution 1280 × 720 throughout.
@@ -46,6 +47,30 @@ const AnchorCase kCases[] = {
      {-20, 20},
      {200, 100},
      {616.6667f, 16.6667f, 166.6667f, 83.3333f}},
+    // Expanding: 4:3 takes the width's scale (0.625), as matching the width does...
+    {"corner_4_3_expand",
+     800,
+     600,
+     1.0f,
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-20, 20},
+     {200, 100},
+     {662.5f, 12.5f, 125, 62.5f},
+     true},
+    // ... and a phone's 2400 × 1080 the height's (1.5): 1600 × 720 units.
+    {"corner_wide_expand",
+     2400,
+     1080,
+     0.0f,
+     {1, 0},
+     {1, 0},
+     {1, 0},
+     {-20, 20},
+     {200, 100},
+     {2070, 30, 300, 150},
+     true},
     // A score bar anchored over the left quarter, full height.
     {"bar_quarter", 1920, 1080, 0.5f, {0, 0}, {0.25f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 480, 1080}},
     // Stretched across with 10 units of margin, 40 tall at the top.
@@ -63,6 +88,7 @@ TEST_P(AnchorTest, PlacesWidgetOnScreen) {
     const AnchorCase& c = GetParam();
     Screen::SetSize(c.width, c.height);
     Object& canvas = MakeCanvas(c.match);
+    if (c.expand) canvas.GetComponent<Canvas>()->screenMatchMode = ScreenMatchMode::Expand;
     Object& w = MakeWidget(canvas, "W", c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
     Rect r = w.GetComponent<RectTransform>()->ScreenRect();
     EXPECT_NEAR(r.x, c.expected.x, 0.01f);
