@@ -194,6 +194,46 @@ TEST_F(AimingTest, LeadAimsAheadOfACrossingTargetAndAboveForTheDrop) {
     EXPECT_LT(runner->health, 100.0f - 5.0f) << "the lead puts shots on the runner";
 }
 
+TEST_F(AimingTest, LeadForTheDropFollowsTheSlantOfTheLineToATargetAboveOrBelow) {
+    // With the errors off, the lead on a still target is the rise -g/2 τ'² with
+    // τ' = τ / (û · ĝ): τ = r / speed, û toward the target, ĝ toward the target
+    // raised by the drop over τ. 20 m/s shots, targets 50 m away.
+    AiParameters::SetupParameters();
+    const AiParameters easy = *AiParameters::PARAMETERS_EASY, normal = *AiParameters::PARAMETERS_NORMAL;
+    for (AiParameters* p : {AiParameters::PARAMETERS_EASY, AiParameters::PARAMETERS_NORMAL})
+        p->LEAD_SWAY_MAGNITUDE = p->LEAD_NOISE_MAGNITUDE = p->SWAY_MAGNITUDE = 0;
+    Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
+    config.projectileTemplate = TemplateRef{"SlowBullet"};
+    Bullet("SlowBullet", 20.0f, 1.0f);
+    Gun("Slow", config);
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Slow");
+    Draw(a, 0);
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float rise;  // m, worked out by hand from the rule above
+    } cases[] = {
+        {"level", {0, 0, 50}, 42.18f},
+        {"45 degrees above", {0, 35.3553f, 35.3553f}, 33.46f},
+        {"45 degrees below", {0, -35.3553f, 35.3553f}, 48.61f},
+        {"steeply above", {0, 48, 14}, 31.01f},
+        {"steeply below", {0, -48, 14}, 35.99f},
+    };
+    for (const Case& c : cases) {
+        ForcedAiTarget* t = Target(c.at);
+        Brain(a)->SetTarget(t);
+        const Vec3 lead = Brain(a)->WeaponLead();
+        EXPECT_NEAR(lead.y, c.rise, 0.05f) << c.name;
+        EXPECT_NEAR(lead.x, 0.0f, 1e-4f) << c.name;
+        EXPECT_NEAR(lead.z, 0.0f, 1e-4f) << c.name;
+        Destroy(t->object());
+        Frames(1);
+    }
+    *AiParameters::PARAMETERS_EASY = easy;
+    *AiParameters::PARAMETERS_NORMAL = normal;
+}
+
 TEST_F(AimingTest, AFriendInTheLineOfFireHoldsTheTriggerUnlessNearTheAimPoint) {
     struct Case {
         float friendAt;  // m along the line of fire, enemy at 30 m
@@ -266,6 +306,7 @@ TEST_F(AimingTest, AMateOnTheLineOfFireHoldsTheTriggerPastTheBotsOwnArm) {
     EXPECT_EQ(Events("fire").size(), before) << "no shot through the mate";
     // Without the mate the same bot fires: its own arm never holds it back.
     Destroy(wall);
+    Destroy(mate->object());
     Frames(1);
     RunUntil(Time::time + 2.0f);
     EXPECT_GT(Events("fire").size(), before);
@@ -322,6 +363,39 @@ TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
     EXPECT_EQ(deaths[0]["weapon"], "Rifle");
 }
 
+// A target that dies is dropped at the next keep-or-drop tick (every 0.2 s),
+// and the trigger goes with it at the next weapon pass: nobody fires at a corpse.
+TEST_F(AimingTest, ABotStopsShootingAtItsTargetOnceItIsDead) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    Actor* enemy = AddSoldier(1, {0, 0, 15});
+    Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
+    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+    AiActorController* brain = Brain(a);
+    auto firesBy = [&] {
+        size_t n = 0;
+        for (const EventLogReader::Event& e : Events("fire")) n += e["actor"] == a->id;
+        return n;
+    };
+    while (firesBy() == 0 && Time::time < 10.0f) Frames(1);
+    ASSERT_GT(firesBy(), 0u) << "the bot took the enemy as its target and fires";
+    ASSERT_EQ(brain->target.Get(), enemy);
+    enemy->health = 1;
+    enemy->Damage(5, 0, true, enemy->CenterPosition(), math::FORWARD, {});
+    ASSERT_TRUE(enemy->dead);
+    const float death = Time::time;
+    while (brain->HasTarget() && Time::time < death + 1.0f) Frames(1);
+    EXPECT_LE(Time::time, death + 0.2f + 0.02f) << "dropped at the next tick";
+    RunUntil(death + 0.5f);  // the weapon pass that follows: 0.05 + 0.45 × 15 / 40 s at most
+    const size_t firedByThen = firesBy();
+    RunUntil(death + 4.0f);
+    EXPECT_EQ(firesBy(), firedByThen) << "no shot at the corpse";
+    EXPECT_FALSE(brain->fire);
+    EXPECT_FALSE(brain->HasTarget());
+}
+
 // A rocket aimed at an enemy with a mate beside him stays in the tube: its
 // blast would take the mate too. With the mate gone the bot fires.
 TEST_F(AimingTest, AnExplodingShotIsHeldWhileAMateStandsInItsBlast) {
@@ -343,4 +417,64 @@ TEST_F(AimingTest, AnExplodingShotIsHeldWhileAMateStandsInItsBlast) {
     Frames(1);
     RunUntil(Time::time + 3.0f);
     EXPECT_FALSE(Events("fire").empty());
+}
+
+// A grenade bursts seconds after the throw: a mate walking toward where it
+// will land holds it back although he is still far off; the same mate
+// standing there lets it go.
+TEST_F(AimingTest, AGrenadeIsHeldForAMateWalkingIntoWhereItWillBurst) {
+    Weapon::Configuration grenade = GunConfig(E::Yes, E::Preferred, 40);
+    grenade.projectileTemplate = TemplateRef{"projectiles/FragGrenade"};
+    grenade.ammo = 3;
+    grenade.cooldown = 1.0f;
+    grenade.aiAllowedAimSpread = 3.0f;
+    Gun("Grenade", grenade);
+    struct Case {
+        bool walks;
+        bool throws;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        Actor* a = Bot(0, {0, 0, 0});
+        Arm(a, 0, "Grenade");
+        Draw(a, 0);
+        ASSERT_TRUE(AiActorController::ThrowsGrenades(*a->weapons[0]));
+        ASSERT_FLOAT_EQ(AiActorController::BlastRange(*a->weapons[0]), 5.0f) << "the shipped frag's reach";
+        ForcedAiTarget* t = Target({0, 0, 18});
+        Actor* mate = AddSoldier(0, {22, 0, 18});
+        if (c.walks) BrainOf(mate)->WalkTo({0, 0, 18}, 3.0f);
+        const size_t before = Events("fire").size();
+        RunUntil(Time::time + 3.0f);
+        EXPECT_GT(math::Distance(mate->Position(), t->transform().Position()), 12.5f)
+            << "still beyond the blast and its margins";
+        EXPECT_EQ(Events("fire").size() > before, c.throws) << (c.walks ? "walking" : "standing");
+        for (Object* o : {&a->object(), &t->object(), &mate->object()}) Destroy(*o);
+        Frames(1);
+    }
+}
+
+// Shots leave in a cone: a mate a step beside the line halfway to the enemy
+// holds the fire of a gun that sprays, not of an accurate one.
+TEST_F(AimingTest, AMateBesideTheLineOfFireHoldsTheFireOfAGunThatSprays) {
+    struct Case {
+        const char* gun;
+        float spread;  // rad
+        bool fires;
+    } cases[] = {{"Accurate", 0.0f, true}, {"Spraying", 0.06f, false}};
+    for (const Case& c : cases) {
+        Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
+        config.spread = c.spread;
+        Gun(c.gun, config);
+        Actor* a = Bot(0, {0, 0, 0});
+        Arm(a, 0, c.gun);
+        Draw(a, 0);
+        ForcedAiTarget* t = Target({0, 1, 30});
+        Actor* mate = AddSoldier(0, {1.1f, 0, 15});
+        RunUntil(Time::time + 2.0f);  // the first aim settles
+        const size_t before = Events("fire").size();
+        RunUntil(Time::time + 3.0f);
+        EXPECT_EQ(Brain(a)->target.Get(), t);
+        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.gun;
+        for (Object* o : {&a->object(), &t->object(), &mate->object()}) Destroy(*o);
+        Frames(1);
+    }
 }
