@@ -6,8 +6,13 @@
 #include "actors/MenuActor.h"
 #include "actors/Mouth.h"
 #include "match/GameTypes.h"
+#include "platform/physics/Physics.h"
 
 void RegisterActorTypes() {
+    // Ragdoll parts meet the level, vehicles and hit colliders, never other
+    // ragdoll parts: on a small level the dead pile up where they fell, and
+    // every touching pair of parts cost a contact each step (square of the pile).
+    Physics::IgnoreLayerCollision(Hitbox::RAGDOLL_LAYER, Hitbox::RAGDOLL_LAYER);
     TypeRegistry::Register<Hurtable>();
     TypeRegistry::Register<Actor>();
     TypeRegistry::Register<ActorController>();

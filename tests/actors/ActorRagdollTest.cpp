@@ -1,5 +1,7 @@
 // Falling over into the ragdoll, lying, getting up, and the water.
 #include "ActorFixture.h"
+#include "actors/Hitbox.h"
+#include "platform/physics/Physics.h"
 
 using ActorRagdollTest = ActorFixture;
 
@@ -259,4 +261,36 @@ TEST_F(ActorRagdollTest, AFallingCorpseIsNotFrozenInTheAir) {
     EXPECT_LT(hips->Position().y, 1.0f) << "it fell all the way";
     EXPECT_FALSE(frozenAloft);
     EXPECT_TRUE(r->Frozen()) << "and froze where it landed";
+}
+
+// The dead killed on one spot lie there through one another: ragdoll parts
+// never push other ragdolls' parts aside (a pile's touching pairs grew with
+// its square), yet still rest on the level.
+TEST_F(ActorRagdollTest, CorpsesKilledOnOneSpotLieThereOnTheGround) {
+    for (int layer : {Layers::LEVEL, Layers::VEHICLE, Hitbox::LAYER}) {
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Hitbox::RAGDOLL_LAYER, layer)) << layer;
+    }
+    std::vector<Actor*> bodies;
+    for (int i = 0; i < 8; ++i) bodies.push_back(AddBody(i % 2, {0, 0, 0.05f * static_cast<float>(i)}));
+    Frames(5);
+    for (Actor* a : bodies) a->Damage(200, 0, true, a->CenterPosition(), math::FORWARD, {0, 0, 0});
+    RunUntil(Time::time + 4.0f);
+    std::vector<Vec3> lying;
+    Vec3 middle{0, 0, 0};
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        ActiveRaggy* r = bodies[i]->ragdoll.Get();
+        ASSERT_TRUE(r && r->IsRagdoll()) << i;
+        Transform* hips = r->HumanBoneTransform(HumanBone::Hips);
+        ASSERT_TRUE(hips) << i;
+        lying.push_back(hips->Position());
+        middle += hips->Position() * (1.0f / static_cast<float>(bodies.size()));
+    }
+    for (size_t i = 0; i < lying.size(); ++i) {
+        Vec3 off = lying[i] - middle;
+        off.y = 0;
+        // Shoved apart they spread over 1.5 m; through one another they fall alike.
+        EXPECT_LT(math::Length(off), 0.6f) << "body " << i << " was pushed aside";
+        EXPECT_GT(lying[i].y, 0.0f) << "body " << i << " sank through the ground";
+        EXPECT_LT(lying[i].y, 0.35f) << "body " << i << " lies on another";
+    }
 }
