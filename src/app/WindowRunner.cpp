@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/UiDump.h"
 #include "environment/SceneryCamera.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -139,6 +140,8 @@ int RunWindowed(Game& game, int levelIndex) {
     int frame = 0;
     int status = 0;
     double lastFlush = Time::unscaledTimeD;
+    std::optional<UiDump> uiDump;
+    if (!o.uiDump.empty()) uiDump.emplace(o.uiDump);
     for (;;) {
         // The frame, in order:
         // 1. input      window events become this frame's input; widgets take their touches
@@ -166,6 +169,7 @@ int RunWindowed(Game& game, int levelIndex) {
         // 4. render     cameras and screen tint, then the overlay on top
         window->RenderScene();
         window->DrawOverlay();
+        if (uiDump) uiDump->Update(Time::unscaledTimeD);
         // 5. present    (writing the screenshot first when one is due)
         ++frame;
         const bool finalFrame = screenshot && frame >= o.frames;
