@@ -53,6 +53,22 @@ constexpr const char* QUALITY_KEY = "quality level";
 constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
 
+// F12's picture: the next free "frontline-NNN.png" in "screenshots" beside the
+// stored settings (the working folder when nothing is stored).
+std::string NextScreenshotPath() {
+    const std::string& settings = SettingsStore::Current().FilePath();
+    std::filesystem::path folder = settings.empty()
+                                       ? std::filesystem::path(".")
+                                       : std::filesystem::path(settings).parent_path() / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (int n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frontline-%03d.png", n);
+        if (!std::filesystem::exists(folder / name, ec)) return (folder / name).string();
+    }
+}
+
 // The free camera looks round the level only while none of the player's
 // cameras shows it (before the first spawn, while spectating).
 void FollowPlayerCameras(Scene& scene) {
@@ -174,6 +190,11 @@ int RunWindowed(Game& game, int levelIndex) {
         ++frame;
         const bool finalFrame = screenshot && frame >= o.frames;
         if (finalFrame) Screenshot::Capture(o.screenshot);
+        if (Input::GetKeyDown(Key::F12)) {
+            const std::string path = NextScreenshotPath();
+            Screenshot::Capture(path);
+            Log::Info("screenshot ", path);
+        }
         window->Present();
         if (finalFrame) {
             if (!std::filesystem::exists(o.screenshot)) {
