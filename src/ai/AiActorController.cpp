@@ -200,7 +200,7 @@ void AiActorController::SpawnAt(const Vec3&) {
 }
 
 void AiActorController::ApplyRecoil(const Vec3& impulse) {
-    Vec3 kicked = FacingDirection() * 20.0f + Vec3(0, -1, 0) * impulse.z + Vec3(1, 0, 0) * impulse.x;
+    Vec3 kicked = FacingDirection() * RECOIL_LEVER + Vec3(0, -1, 0) * impulse.z + Vec3(1, 0, 0) * impulse.x;
     facingDirection = math::LookRotation(kicked, math::UP);
 }
 

@@ -76,9 +76,14 @@ public:
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
-    static constexpr float BLAST_MARGIN = 2.0f;          // m added to a blast's reach around the aim point
+    static constexpr float FRIENDLY_FIRE_FREE_SHARE = 0.25f;  // of the range, the free stretch up close
+    static constexpr float FRIEND_BODY_RADIUS = 0.6f;         // m, half a soldier's breadth with his arms
+    static constexpr float RECOIL_LEVER = 20.0f;              // a kick of 1 turns the aim by 1/20 rad
+    static constexpr float BLAST_MARGIN = 2.0f;  // m added to a blast's reach around the aim point
     static constexpr float GRENADE_ROLL_MARGIN =
-        5.0f;  // m more for a grenade, which rolls on before it bursts
+        5.0f;                                        // m more for a grenade, which rolls on before it bursts
+    static constexpr float MAX_FRIEND_SPEED = 8.0f;  // m/s, fastest a mate on foot or in a jeep is looked for
+    static constexpr float GRENADE_ARC_STEP = 0.05f;   // s, step of the thrown grenade's predicted arc
     static constexpr float HELP_PLAYER_RANGE = 10.0f;  // m within which the player gets ammo or health
     static constexpr float NEEDS_HEALTH_BELOW = 80.0f;
     static constexpr float SLOW_COOLDOWN = 0.3f;  // s; weapons slower than this count as cooling down
@@ -121,6 +126,9 @@ public:
     // Clearance (as measured, probe offset included) under which an attack run breaks off.
     static constexpr float HELICOPTER_MIN_ATTACK_CLEARANCE = 25.0f;  // m
     static constexpr float DRIVER_STOPPING_MARGIN = 3.0f;            // m beyond the vehicle's coarse radius
+    static constexpr float FRIEND_CLEARANCE = 1.0f;     // m kept between a driven vehicle and a mate on foot
+    static constexpr float FRIEND_BRAKE_TIME = 1.2f;    // s of driving ahead a driver looks for mates
+    static constexpr float FRIEND_CREEP_SPEED = 0.05f;  // m/s: slower, the driver only lets off the throttle
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -252,6 +260,9 @@ public:
     bool CoolingDown() const;
     static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
     static bool ThrowsGrenades(const Weapon& w);
+    // Where a grenade thrown from `muzzle` at `velocity` first strikes the
+    // level or a vehicle, or where it is when its fuse burns down.
+    static Vec3 GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse);
 
     // ---- movement (AiMovement.cpp) ------------------------------------------
     void Goto(const Vec3& targetPoint);
@@ -329,7 +340,12 @@ private:
     float WeaponTick();
     bool HelpFriends(bool hasItem, int slot, bool squadNeeds, bool playerNeeds);
     float EngageTick();
+    // Where the held weapon shoots: along the barrel of a mounted gun, else the facing.
+    Vec3 AimAxis();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
+    // A mate's body inside the cone the spread, the kick and the aim's wobble
+    // sweep around the line of fire.
+    bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim, float range) const;
     void ReleaseTriggerForFriends();
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
@@ -342,6 +358,9 @@ private:
     void SeatedLeaderOrders(Squad& s);
     void ReadyVehicleOrders(Squad& s);
     bool BoardNearbyVehicle(Squad& s);
+    // A mate on foot stands in front of the driven vehicle within its braking
+    // reach; `forwardSpeed` gets the vehicle's speed along its nose.
+    bool FriendInTheWay(float& forwardSpeed) const;
     float MaxEffectiveRange();
 
     Vec3 AgentMotion(const NavAgent& a) const;

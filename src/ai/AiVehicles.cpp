@@ -118,7 +118,29 @@ Vec2 AiActorController::CarInput() {
     NavAgent* a = agent.Get();
     if (!a || !a->hasPath()) return Vec2(0.0f);
     Vec3 d = transform().InverseTransformDirection(a->steeringTarget() - transform().Position());
-    return {math::Clamp(2.0f * d.x, -1.0f, 1.0f), math::Clamp(d.z, 0.0f, 1.0f)};
+    Vec2 input{math::Clamp(2.0f * d.x, -1.0f, 1.0f), math::Clamp(d.z, 0.0f, 1.0f)};
+    // A mate on foot in the way: brake to a stop, and drive on once he is clear.
+    if (input.y > 0.0f)
+        if (float speed = 0.0f; FriendInTheWay(speed)) input.y = speed > FRIEND_CREEP_SPEED ? -1.0f : 0.0f;
+    return input;
+}
+
+bool AiActorController::FriendInTheWay(float& forwardSpeed) const {
+    Seat* s = actor ? actor->seat.Get() : nullptr;
+    Vehicle* v = s ? s->GetVehicle() : nullptr;
+    if (!v) return false;
+    const Transform& t = v->transform();
+    const Rigidbody* rb = v->rigidbody.Get();
+    forwardSpeed = rb ? math::Dot(rb->velocity(), t.Forward()) : 0.0f;
+    const float reach =
+        v->avoidanceSize.y + FRIEND_CLEARANCE + std::max(forwardSpeed, 0.0f) * FRIEND_BRAKE_TIME;
+    const float halfWidth = v->avoidanceSize.x + FRIEND_CLEARANCE;
+    for (Actor* other : ActorManager::AliveActorsInRange(t.Position(), reach + halfWidth)) {
+        if (other->team != actor->team || other->IsSeated()) continue;
+        const Vec3 local = t.InverseTransformPoint(other->Position());
+        if (local.z > 0.0f && local.z < reach && std::fabs(local.x) < halfWidth) return true;
+    }
+    return false;
 }
 
 Vec4 AiActorController::HelicopterInput() {

@@ -1,5 +1,6 @@
 // AiActorController: pointing the weapon, pulling the trigger, choosing the
 // weapon for the target, and handing out ammunition and first aid.
+#include <algorithm>
 #include <cmath>
 
 #include "actors/Actor.h"
@@ -11,7 +12,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/physics/Physics.h"
+#include "vehicles/MountedWeapon.h"
 #include "vehicles/Seat.h"
 #include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
@@ -161,6 +164,14 @@ bool AiActorController::HelpFriends(bool hasItem, int slot, bool squadNeeds, boo
     return true;
 }
 
+Vec3 AiActorController::AimAxis() {
+    // A mounted gun turns after the gunner's look and fires along its own barrel.
+    Seat* s = actor ? actor->seat.Get() : nullptr;
+    const Weapon* mounted = s && s->HasMountedWeapon() ? s->weapon.Get() : nullptr;
+    if (mounted && mounted->configuration.muzzle) return mounted->configuration.muzzle->transform().Forward();
+    return FacingDirection();
+}
+
 float AiActorController::EngageTick() {
     Actor* body = actor.Get();
     Weapon* w = body->activeWeapon.Get();
@@ -169,8 +180,7 @@ float AiActorController::EngageTick() {
         return AI_TICK_PERIOD;
     }
     const Vec3 m = body->WeaponMuzzlePosition();
-    // Bots hold no mounted weapon: the aim is the body's facing.
-    const Vec3 a = FacingDirection();
+    const Vec3 a = AimAxis();
     const Vec3 h = math::Normalized(math::Cross(a, math::UP));
     const Vec3 delta = GetTargetAcquiredPosition() - m + WeaponLead();
     const float bound = w->configuration.aiAllowedAimSpread * Parameters().AI_FIRE_RECTANGLE_BOUND;
@@ -179,7 +189,8 @@ float AiActorController::EngageTick() {
     const float distance = math::Length(delta);
     if (aimGood && w->CanFire() && CanSeeActor(target.Get(), false))
         fire = w->configuration.aiIgnoreFriendlies ||
-               (!FriendInLineOfFire(m, a, distance) && !FriendInBlast(*w, m, a, GetTargetAcquiredPosition()));
+               (!FriendInLineOfFire(m, a, distance) && !FriendNearLineOfFire(*w, m, a, distance) &&
+                !FriendInBlast(*w, m, a, m + delta));
     return AI_WEAPON_FAST_TICK_PERIOD + (AI_WEAPON_SLOW_TICK_PERIOD - AI_WEAPON_FAST_TICK_PERIOD) *
                                             std::min(distance / AI_WEAPON_SLOW_TICK_DISTANCE, 1.0f);
 }
@@ -193,8 +204,12 @@ const Object* ProjectileTemplate(const Weapon& w) {
 
 float AiActorController::BlastRange(const Weapon& w) {
     const Object* proto = ProjectileTemplate(w);
-    const auto* p = proto ? proto->GetComponent<ExplodingProjectile>() : nullptr;
-    return p ? p->explosionConfiguration.damageRange : 0.0f;
+    if (!proto) return 0.0f;
+    if (const auto* p = proto->GetComponent<ExplodingProjectile>())
+        return p->explosionConfiguration.damageRange;
+    if (const auto* g = proto->GetComponent<GrenadeProjectile>())
+        return g->explosionConfiguration.damageRange;
+    return 0.0f;
 }
 
 bool AiActorController::ThrowsGrenades(const Weapon& w) {
@@ -202,29 +217,72 @@ bool AiActorController::ThrowsGrenades(const Weapon& w) {
     return proto && proto->GetComponent<GrenadeProjectile>();
 }
 
+namespace {
+const Projectile* ProjectileOf(const Weapon& w) {
+    const Object* proto = ProjectileTemplate(w);
+    return proto ? proto->GetComponent<Projectile>() : nullptr;
+}
+
+// How a soldier is moving, read without touching its brain's state (a bot's
+// Velocity() gains it fatigue).
+Vec3 MotionOf(Actor& a) {
+    auto* brain = dynamic_cast<AiActorController*>(a.controller.Get());
+    if (!brain || a.IsSeated()) return a.Velocity();
+    const NavAgent* agent = brain->agent.Get();
+    return agent && agent->hasPath() ? agent->velocity() : Vec3(0.0f);
+}
+}  // namespace
+
+Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
+    const Vec3 g = Physics::gravity();
+    Vec3 p = muzzle, v = velocity;
+    RaycastHit hit;
+    for (float t = 0.0f; t < fuse; t += GRENADE_ARC_STEP) {
+        const Vec3 next = p + v * GRENADE_ARC_STEP + 0.5f * g * GRENADE_ARC_STEP * GRENADE_ARC_STEP;
+        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) return hit.point;
+        v += g * GRENADE_ARC_STEP;
+        p = next;
+    }
+    return p;  // still in the air when the fuse burns down
+}
+
 bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                                       const Vec3& aimPoint) const {
+    const Projectile* shot = ProjectileOf(w);
     const bool grenade = ThrowsGrenades(w);
     // A grenade bounces and rolls on until its fuse burns down.
     const float blast = BlastRange(w) + (grenade ? GRENADE_ROLL_MARGIN : 0.0f);
-    if (blast <= 0.0f) return false;
-    // The shot lands at the aim point, or on the wall or sill in the way (the
-    // muzzle sits lower than the eyes that saw the target): a mate, or the bot
-    // itself, inside its blast (with a margin for the aim's error) would be hurt.
+    if (blast <= 0.0f || !shot) return false;
+    const float speed = std::max(shot->configuration.speed, 1.0f);
+    // Where the shot bursts and when: a grenade where its arc first meets the
+    // ground or a wall (one thrown against a wall close by lands at the
+    // thrower's feet) when its fuse burns down; a rocket where its line meets
+    // the ground, a wall or the sill in the way (the muzzle sits lower than the
+    // eyes that saw the target), or at the aim point.
     Vec3 landing = aimPoint;
+    float burstTime = 0.0f;
     RaycastHit hit;
-    // A grenade's arc meets what stands between the hand and the target; one
-    // that bounces back off it lands at the thrower's feet.
-    if (grenade && Physics::Linecast(muzzle, aimPoint, hit, Layers::MASK_LEVEL_AND_VEHICLES)) return true;
-    if (Hitbox::RaycastPast(actor.Get(), muzzle, aim, hit, math::Distance(muzzle, aimPoint),
-                            Layers::MASK_LEVEL_AND_VEHICLES | Layers::Mask(Layers::RAGDOLL)))
-        landing = hit.point;
-    // Around where it is aimed, and around the target itself (the first aim
-    // is off, and a near miss bursts by the target all the same).
+    if (grenade) {
+        landing = GrenadeLanding(muzzle, aim * speed, shot->configuration.lifetime);
+        burstTime = shot->configuration.lifetime;
+    } else {
+        if (Hitbox::RaycastPast(actor.Get(), muzzle, aim, hit, math::Distance(muzzle, aimPoint),
+                                Layers::MASK_LEVEL_AND_VEHICLES | Layers::Mask(Layers::RAGDOLL)))
+            landing = hit.point;
+        burstTime = math::Distance(muzzle, landing) / speed;
+    }
+    // Around where it bursts, and around the target itself (the first aim is
+    // off, and a near miss bursts by the target all the same); a mate counts
+    // where he stands and where he will be by then, walking on as he goes.
+    const float reach = blast + BLAST_MARGIN;
     Actor* t = target.Get();
     for (const Vec3& at : {landing, t ? t->CenterPosition() : landing})
-        for (Actor* other : ActorManager::AliveActorsInRange(at, blast + BLAST_MARGIN))
-            if (other->team == actor->team) return true;
+        for (Actor* other : ActorManager::AliveActorsInRange(at, reach + MAX_FRIEND_SPEED * burstTime)) {
+            if (other->team != actor->team) continue;
+            const Vec3 there = other->Position() + MotionOf(*other) * burstTime;
+            if (math::Distance(other->Position(), at) < reach || math::Distance(there, at) < reach)
+                return true;
+        }
     return false;
 }
 
@@ -244,6 +302,29 @@ bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, 
     return false;
 }
 
+bool AiActorController::FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
+                                             float range) const {
+    // Shots leave in a cone, not on a line: the weapon's spread, the sideways
+    // kick of each shot and the aim's wobble widen it. A mate inside it counts
+    // as in the way, short of the stretch by the target where mates fight
+    // beside it (a quarter of the range up close).
+    const float checked = range - std::min(FRIENDLY_FIRE_FREE_DISTANCE, FRIENDLY_FIRE_FREE_SHARE * range);
+    if (checked <= 0.0f) return false;
+    const AiParameters p = Parameters();
+    const float cone = w.configuration.spread + w.configuration.randomKick / RECOIL_LEVER + p.AIM_BASE_SWAY +
+                       p.AIM_MAX_SWAY * fatigue;
+    const Vec3 middle = muzzle + aim * (0.5f * checked);
+    for (Actor* other :
+         ActorManager::AliveActorsInRange(middle, 0.5f * checked + FRIEND_BODY_RADIUS + cone * checked)) {
+        if (other == actor.Get() || other->team != actor->team) continue;
+        const Vec3 offset = other->CenterPosition() - muzzle;
+        const float along = math::Dot(offset, aim);
+        if (along <= 0.0f || along > checked) continue;
+        if (math::Length(offset - aim * along) < FRIEND_BODY_RADIUS + cone * along) return true;
+    }
+    return false;
+}
+
 void AiActorController::ReleaseTriggerForFriends() {
     // The trigger is decided up to half a second apart: a mate who steps into
     // the line of fire meanwhile releases it at once.
@@ -251,6 +332,7 @@ void AiActorController::ReleaseTriggerForFriends() {
     Weapon* w = body ? body->activeWeapon.Get() : nullptr;
     if (!fire || !w || !HasTarget() || w->configuration.aiIgnoreFriendlies) return;
     const Vec3 m = body->WeaponMuzzlePosition();
-    if (FriendInLineOfFire(m, FacingDirection(), math::Distance(GetTargetAcquiredPosition(), m)))
-        fire = false;
+    const Vec3 a = AimAxis();
+    const float range = math::Distance(GetTargetAcquiredPosition(), m);
+    if (FriendInLineOfFire(m, a, range) || FriendNearLineOfFire(*w, m, a, range)) fire = false;
 }

@@ -25,6 +25,10 @@ Game::~Game() {
 }
 
 bool Game::Boot(std::string& error) {
+    // Each run starts at idle controls, as in a new process: what an earlier run
+    // in this process left pressed, or its player, would change this battle.
+    Input::SetMuted(false);
+    Input::Reset();
     RegisterAllTypes();
     if (!ContentLoader::Install(*engine_, error)) return false;
 
@@ -56,7 +60,8 @@ bool Game::Boot(std::string& error) {
 
 int Game::LevelIndex(const std::string& name, std::string& error) const {
     const auto& list = engine_->scenes.BuildList();
-    int index = engine_->scenes.BuildIndexOf(name);
+    int index = engine_->scenes.SlotOf(name);
+    // Levels, and the scenes outside the build order (the command room), which start no match.
     if (index >= 2) return index;
     std::string levels;
     for (size_t i = 2; i < list.size(); ++i) levels += (i > 2 ? ", " : "") + list[i].name;

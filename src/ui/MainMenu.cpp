@@ -213,6 +213,10 @@ void MainMenu::Build() {
         button.onClick().Subscribe([this, name] { StartLevel(name); });
         levelButtons_.emplace_back(&button);
     }
+    // The command room is no battlefield: it loads by name and starts no match.
+    Button& room = b.MakeButton(levels, "CommandRoomButton", "指挥室",
+                                UiBox::Span({0, 0}, {1, 0}, {20, 20}, {-20, 76}), UiBuilder::PANEL_LIGHT);
+    room.onClick().Subscribe([] { Engine::Current().scenes.LoadScene(COMMAND_ROOM_SCENE); });
 
     // Right: the match settings.
     Object& match = b.Panel(content, "MatchSettings", UiBox::Span({0, 0}, {1, 1}, {490, 120}, {-40, -136}));

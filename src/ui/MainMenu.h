@@ -23,6 +23,7 @@ class MainMenu : public Component {
     FRONTLINE_COMPONENT(MainMenu, Component)
 public:
     static constexpr int FIRST_LEVEL_INDEX = 2;
+    static constexpr const char* COMMAND_ROOM_SCENE = "command_room";  // outside the build order
 
     std::vector<std::string> levelTitles;  // "valley=山谷"
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "player/PlayerFpParent.h"
+#include "ui/DropdownExplanation.h"
 #include "ui/UiBuilder.h"
 
 namespace {
@@ -301,7 +302,10 @@ void OptionsUi::SetWidgets(const Options& o) {
         if (Slider* w = (this->*f.widget).Get()) w->SetValue(o.*f.value, false);
     for (const ToggleField& f : TOGGLE_FIELDS)
         if (Toggle* w = (this->*f.widget).Get()) w->SetIsOn(o.*f.value, false);
-    if (helicopterType) helicopterType->SetValue(o.helicopterType, false);
+    if (helicopterType) {
+        helicopterType->SetValue(o.helicopterType, false);
+        DropdownExplanation::Refresh(*helicopterType);
+    }
     if (difficulty) difficulty->SetValue(o.difficulty, false);
     if (quality) quality->SetValue(QualitySettings::GetQualityLevel(), false);
     if (Text* label = fieldOfViewLabel.Get())
@@ -468,6 +472,19 @@ void OptionsUi::BuildHelicopterPage(Object& page) {
                                     UiBox::Fill({0, 4}, {-80, -4}), {"按键转向", "鼠标转向", "自定义"});
     type.onValueChanged().Subscribe([this](int) { Preview(); });
     helicopterType = &type;
+    // What each scheme puts on which control, in the row under the choice.
+    AddRow(page, "");
+    const char* schemes[] = {"A/D 转向，W/S 升降，鼠标左右横滚、前后俯仰",
+                             "鼠标左右转向、前后俯仰，W/S 升降，A/D 横滚",
+                             "按键设置中的直升机俯仰、偏航、横滚和油门"};
+    for (int i = 0; i < 3; ++i) {
+        Text& t = b.Label(type.object(), "Explanation" + std::to_string(i), schemes[i],
+                          UiBox::Span({0, 0}, {1, 0}, {0, -ROW_HEIGHT + 4}, {80, -4}), 20,
+                          TextAnchor::MiddleLeft, UiBuilder::TEXT_DIM);
+        auto* e = t.object().AddComponent<DropdownExplanation>();
+        e->item = i;
+        e->Apply();  // it woke showing item 0's rule
+    }
     Slider& s = b.MakeSlider(AddRow(page, "直升机灵敏度"), "helicopterSensitivity",
                              UiBox::Fill({0, 8}, {-80, -8}), 0.05f, 1.5f);
     s.onValueChanged().Subscribe([this](float) { Preview(); });

@@ -1,7 +1,12 @@
 #include "match/GameTypes.h"
 #include "platform/ui/UiCall.h"
 #include "ui/ActorBlip.h"
+#include "ui/CommandMap.h"
+#include "ui/CommandMapData.h"
+#include "ui/CommandRoomCamera.h"
+#include "ui/CommandRoomUi.h"
 #include "ui/DeltaYawGui.h"
+#include "ui/DropdownExplanation.h"
 #include "ui/GotoMenu.h"
 #include "ui/HeadingGuide.h"
 #include "ui/IngameMenuUi.h"
@@ -23,6 +28,11 @@ void RegisterUiTypes() {
     TypeRegistry::Register<PitchRollGuide>();
     TypeRegistry::Register<RollGuide>();
     TypeRegistry::Register<DeltaYawGui>();
+    TypeRegistry::Register<CommandMapData>();
+    TypeRegistry::Register<CommandMap>();
+    TypeRegistry::Register<CommandRoomCamera>();
+    TypeRegistry::Register<CommandRoomUi>();
+    TypeRegistry::Register<DropdownExplanation>();
     TypeRegistry::Register<MinimapUi>();
     TypeRegistry::Register<GotoMenu>();
     TypeRegistry::Register<Splash>();

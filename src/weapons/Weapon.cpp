@@ -84,6 +84,8 @@ int Weapon::GetSpareAmmo() {
 }
 
 int Weapon::RemoveSpareAmmo(int count) {
+    // Unlimited spare rounds give what is asked; the wielder's count stays the marker.
+    if (HasInfiniteSpareAmmo()) return user ? count : 0;
     return user ? user->RemoveSpareAmmo(count, slot) : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "MatchFixture.h"
+#include "TempFolder.h"
 #include "actors/Hitbox.h"
 #include "ai/AiActorController.h"
 #include "ai/AiParameters.h"
@@ -23,11 +24,7 @@
 class AiFixture : public MatchFixture {
 protected:
     AiFixture() {
-        cacheFolder = std::filesystem::temp_directory_path() /
-                      ("frontline-ai-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(cacheFolder);
-        NavMesh::SetCacheFolder(cacheFolder.string());
+        NavMesh::SetCacheFolder(cacheFolder.path().string());
         SettingsStore::SetCurrent(&settings);
         OptionsUi::Invalidate();
         RenderSettings::Active().fog = false;
@@ -50,7 +47,6 @@ protected:
         SettingsStore::SetCurrent(nullptr);
         OptionsUi::Invalidate();
         NavMesh::SetCacheFolder("");
-        std::filesystem::remove_all(cacheFolder);
     }
 
     void SetDifficulty(int difficulty) {
@@ -139,6 +135,6 @@ protected:
         return dynamic_cast<AiActorController*>(a->controller.Get());
     }
 
-    std::filesystem::path cacheFolder;
+    TempFolder cacheFolder{"ai"};
     SettingsStore settings;
 };

@@ -266,6 +266,7 @@ TEST_F(AimingTest, AMateOnTheLineOfFireHoldsTheTriggerPastTheBotsOwnArm) {
     EXPECT_EQ(Events("fire").size(), before) << "no shot through the mate";
     // Without the mate the same bot fires: its own arm never holds it back.
     Destroy(wall);
+    Destroy(mate->object());
     Frames(1);
     RunUntil(Time::time + 2.0f);
     EXPECT_GT(Events("fire").size(), before);
@@ -343,4 +344,64 @@ TEST_F(AimingTest, AnExplodingShotIsHeldWhileAMateStandsInItsBlast) {
     Frames(1);
     RunUntil(Time::time + 3.0f);
     EXPECT_FALSE(Events("fire").empty());
+}
+
+// A grenade bursts seconds after the throw: a mate walking toward where it
+// will land holds it back although he is still far off; the same mate
+// standing there lets it go.
+TEST_F(AimingTest, AGrenadeIsHeldForAMateWalkingIntoWhereItWillBurst) {
+    Weapon::Configuration grenade = GunConfig(E::Yes, E::Preferred, 40);
+    grenade.projectileTemplate = TemplateRef{"projectiles/FragGrenade"};
+    grenade.ammo = 3;
+    grenade.cooldown = 1.0f;
+    grenade.aiAllowedAimSpread = 3.0f;
+    Gun("Grenade", grenade);
+    struct Case {
+        bool walks;
+        bool throws;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        Actor* a = Bot(0, {0, 0, 0});
+        Arm(a, 0, "Grenade");
+        Draw(a, 0);
+        ASSERT_TRUE(AiActorController::ThrowsGrenades(*a->weapons[0]));
+        ASSERT_FLOAT_EQ(AiActorController::BlastRange(*a->weapons[0]), 5.0f) << "the shipped frag's reach";
+        ForcedAiTarget* t = Target({0, 0, 18});
+        Actor* mate = AddSoldier(0, {22, 0, 18});
+        if (c.walks) BrainOf(mate)->WalkTo({0, 0, 18}, 3.0f);
+        const size_t before = Events("fire").size();
+        RunUntil(Time::time + 3.0f);
+        EXPECT_GT(math::Distance(mate->Position(), t->transform().Position()), 12.5f)
+            << "still beyond the blast and its margins";
+        EXPECT_EQ(Events("fire").size() > before, c.throws) << (c.walks ? "walking" : "standing");
+        for (Object* o : {&a->object(), &t->object(), &mate->object()}) Destroy(*o);
+        Frames(1);
+    }
+}
+
+// Shots leave in a cone: a mate a step beside the line halfway to the enemy
+// holds the fire of a gun that sprays, not of an accurate one.
+TEST_F(AimingTest, AMateBesideTheLineOfFireHoldsTheFireOfAGunThatSprays) {
+    struct Case {
+        const char* gun;
+        float spread;  // rad
+        bool fires;
+    } cases[] = {{"Accurate", 0.0f, true}, {"Spraying", 0.06f, false}};
+    for (const Case& c : cases) {
+        Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
+        config.spread = c.spread;
+        Gun(c.gun, config);
+        Actor* a = Bot(0, {0, 0, 0});
+        Arm(a, 0, c.gun);
+        Draw(a, 0);
+        ForcedAiTarget* t = Target({0, 1, 30});
+        Actor* mate = AddSoldier(0, {1.1f, 0, 15});
+        RunUntil(Time::time + 2.0f);  // the first aim settles
+        const size_t before = Events("fire").size();
+        RunUntil(Time::time + 3.0f);
+        EXPECT_EQ(Brain(a)->target.Get(), t);
+        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.gun;
+        for (Object* o : {&a->object(), &t->object(), &mate->object()}) Destroy(*o);
+        Frames(1);
+    }
 }

@@ -22,6 +22,20 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// "" when the two files hold the same bytes, else the first line where they part.
+std::string FirstDifference(const std::string& pathA, const std::string& pathB) {
+    std::istringstream a(ReadAll(pathA)), b(ReadAll(pathB));
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la)),
+                   moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB) return "";
+        if (moreA != moreB || la != lb)
+            return "line " + std::to_string(line) + ":\n  " + (moreA ? la : "(end)") + "\n  " +
+                   (moreB ? lb : "(end)");
+    }
+}
+
 class HeadlessRunTest : public ::testing::Test {
 protected:
     HeadlessRunTest() { Log::SetQuiet(true); }
@@ -202,4 +216,33 @@ TEST_F(HeadlessRunTest, OneAndFourThreadsGiveTheSameBytes) {
     EventLogReader log = EventLogReader::FromFile(a);
     EXPECT_FALSE(log.OfKind("death").empty()) << "a battle took place";
     EXPECT_EQ(ReadAll(a), ReadAll(b));
+}
+
+// Nothing one battle leaves behind in the process (keys held, a player at the
+// controls) changes the next: each gives the bytes it gives when run first.
+TEST_F(HeadlessRunTest, BattlesOneAfterAnotherGiveTheBytesTheyGiveAlone) {
+    std::ofstream(folder / "play.jsonl") << R"({"t": 1.5, "key": "w", "down": true}
+{"t": 3.0, "mouse": "motion", "dx": 90, "dy": 0}
+{"t": 3.5, "mouse": "down", "button": 0}
+{"t": 8.0, "key": "4", "tap": true}
+)";
+    auto town = [&](const std::string& events) {
+        return Run({"--headless", "--level", "town", "--seconds", "30", "--seed", "37", "--assault",
+                    "--spawn-time", "6", "--events", events});
+    };
+    auto played = [&](const std::string& events) {
+        return Run({"--headless", "--level", "proving_ground", "--seconds", "20", "--seed", "11", "--input",
+                    folder / "play.jsonl", "--events", events});
+    };
+    const std::string town1 = folder / "town1.jsonl", town2 = folder / "town2.jsonl";
+    const std::string played1 = folder / "played1.jsonl", played2 = folder / "played2.jsonl";
+    ASSERT_EQ(town(town1), 0);
+    ASSERT_EQ(played(played1), 0);  // ends with the key and the button still held
+    ASSERT_EQ(town(town2), 0);
+    ASSERT_EQ(played(played2), 0);
+    EXPECT_FALSE(EventLogReader::FromFile(town1).OfKind("spawn").empty()) << "a battle took place";
+    EXPECT_FALSE(EventLogReader::FromFile(played1).OfKind("loadout_open").empty()) << "someone played";
+    EXPECT_TRUE(EventLogReader::FromFile(town1).OfKind("loadout_open").empty()) << "nobody played";
+    EXPECT_EQ(FirstDifference(town1, town2), "");
+    EXPECT_EQ(FirstDifference(played1, played2), "");
 }

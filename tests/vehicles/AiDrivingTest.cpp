@@ -194,3 +194,54 @@ TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
     ASSERT_GT(Until(10.0f, [&] { return math::Length(jeep->Velocity()) > 3.0f; }), 0.0f);
     EXPECT_FALSE(left->actor->IsSeated());
 }
+
+// A driver meets a mate on foot standing in the gateway of a wall across his
+// road: he brakes and waits behind him rather than running him down, and
+// drives on to his goal once the way is clear. An enemy in the same place is
+// no reason to stop.
+TEST_F(AiDrivingTest, ADriverStopsForAMateInHisRoadButNotForAnEnemy) {
+    struct Case {
+        int team;
+        bool stops;
+    } cases[] = {{0, true}, {1, false}};
+    MakeGround();
+    AddBlock({-27, 1.5f, 72}, {50, 3, 1});  // the gateway: x from −2 to 2
+    AddBlock({27, 1.5f, 72}, {50, 3, 1});
+    for (const Case& c : cases) {
+        SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 150}, 1);
+        Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 8});
+        ASSERT_TRUE(jeep);
+        AiActorController* bot = Bot(0, {0, 0, 0});
+        Actor* walker = AddSoldier(c.team, {0, 0, 72});
+        bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+        bot->squad->EnterVehicle(jeep);
+        ASSERT_GT(Until(20.0f, [&] { return jeep->Driver() == bot->actor.Get(); }), 0.0f);
+        float nearest = 1e9f;
+        Until(25.0f, [&] {
+            const Vec3 p = jeep->transform().Position();
+            if (p.z < walker->Position().z) nearest = std::min(nearest, walker->Position().z - p.z);
+            return false;
+        });
+        const float passed = jeep->transform().Position().z - walker->Position().z;
+        if (c.stops) {
+            EXPECT_FALSE(walker->dead);
+            EXPECT_FLOAT_EQ(walker->health, Actor::MAX_HEALTH) << "never struck";
+            EXPECT_LT(passed, 0.0f) << "waits behind the mate";
+            EXPECT_GT(nearest, jeep->avoidanceSize.y) << "stopped short of him";
+            // The mate steps aside: the jeep goes on to its goal.
+            walker->transform().SetPosition({12, 0, 66});
+            if (Rigidbody* rb = walker->rigidbody.Get()) rb->SetPosition({12, 0, 66});
+            EXPECT_GT(Until(30.0f,
+                            [&] {
+                                const Vec3 p = jeep->transform().Position();
+                                return math::Distance(Vec3(p.x, 0, p.z), Vec3(0, 0, 150)) < 8.0f;
+                            }),
+                      0.0f);
+        } else {
+            EXPECT_TRUE(walker->dead || walker->health < Actor::MAX_HEALTH || passed > 0.0f)
+                << "drove on into the enemy";
+        }
+        for (Object* o : {&goal->object(), &jeep->object(), &bot->object(), &walker->object()}) Destroy(*o);
+        Frames(2);
+    }
+}

@@ -125,7 +125,7 @@ TEST_F(SeatTest, TheUseRayFindsSeatsOnlyAndSeatedSoldiersLeaveTheRamLayer) {
     for (int layer : {Layers::LEVEL, Layers::HITBOX, Layers::VEHICLE})
         EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Seat::LAYER, layer)) << layer;
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({-0.4f, 1.25f, -5}, math::FORWARD, hit, 10.0f, Layers::MASK_SEAT));
+    ASSERT_TRUE(Physics::Raycast({-0.4f, 1.0f, -5}, math::FORWARD, hit, 10.0f, Layers::MASK_SEAT));
     EXPECT_EQ(hit.collider->GetComponent<Seat>(), v->seats[0].Get());
     // A body's hit colliders never push a vehicle about; a seated one rides inside it.
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Hitbox::LAYER, Vehicle::LAYER));

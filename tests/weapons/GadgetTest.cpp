@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "TempFolder.h"
 #include "WeaponFixture.h"
 #include "ai/Squad.h"
 #include "environment/TimeOfDay.h"
@@ -185,7 +186,8 @@ TEST_F(GadgetTest, WeaponPhotoPutsTheWeaponAtTheOriginInTheFlatMaterialAndFrames
     rig.AddComponent<Camera>();
     auto* photo = rig.AddComponent<WeaponPhotoShoot>();
     photo->material.color = {0.2f, 0.9f, 0.2f, 1};
-    photo->outputPath = (std::filesystem::temp_directory_path() / "frontline-weapon-photo-test.png").string();
+    TempFolder folder("weapon-photo");
+    photo->outputPath = folder / "weapon_render.png";
     Frames(1);
     EXPECT_TRUE(std::any_of(Log::Captured().begin(), Log::Captured().end(), [](const auto& l) {
         return l.second.find("No weapon target") != std::string::npos;

@@ -68,6 +68,70 @@ TEST_F(WeaponTest, ReloadTopsUpFromTheWieldersSpareRounds) {
     EXPECT_EQ(a->spareAmmo[0], 0);
 }
 
+TEST_F(WeaponTest, AReloadMovesWhatTheMagazineLacksAndNeverMoreThanTheSpareRounds) {
+    struct Case {
+        int ammo, spare;  // before, in a 30-round magazine
+        int ammoAfter, spareAfter;
+        int reserve = 90;  // configuration.spareAmmo
+    } cases[] = {
+        {3, 100, 30, 73},  // only the 27 missing rounds move
+        {3, 10, 13, 0},    // all the spare there is, and the 3 stay
+        {0, 30, 30, 0},    // exactly a magazine left
+        {0, 7, 7, 0},      //
+        {29, 5, 30, 4},    // one round
+        {3, Weapon::UNLIMITED_SPARE_AMMO, 30, Weapon::UNLIMITED_SPARE_AMMO, Weapon::UNLIMITED_SPARE_AMMO},
+    };
+    for (const Case& c : cases) {
+        engine.scenes.DestroyAll();
+        MakeManagers();
+        Weapon::Configuration config;
+        config.ammo = 30;
+        config.spareAmmo = c.reserve;
+        config.reloadTime = 1.0f;
+        AddWeaponTemplate("Rifle", config);
+        Actor* a = ArmedSoldier("Rifle");
+        Weapon* w = a->activeWeapon.Get();
+        w->ammo = c.ammo;
+        a->spareAmmo[0] = c.spare;
+        BrainOf(a)->reload = true;
+        Frames(1);
+        BrainOf(a)->reload = false;
+        EXPECT_TRUE(w->reloading) << c.ammo << " + " << c.spare;
+        RunUntil(Time::time + 1.1f);
+        EXPECT_FALSE(w->reloading);
+        EXPECT_EQ(w->ammo, c.ammoAfter) << c.ammo << " + " << c.spare;
+        EXPECT_EQ(a->spareAmmo[0], c.spareAfter) << c.ammo << " + " << c.spare;
+    }
+}
+
+TEST_F(WeaponTest, AnEmptyMagazineWithNoSpareRoundsNeitherFiresNorReloads) {
+    MakeManagers();
+    Weapon::Configuration config;
+    config.automatic = true;
+    config.cooldown = 0.05f;
+    config.ammo = 30;
+    config.spareAmmo = 90;
+    config.reloadTime = 0.5f;
+    config.forceAutoReload = true;  // would reload at once if there were anything to load
+    AddWeaponTemplate("Rifle", config);
+    Actor* a = ArmedSoldier("Rifle");
+    Weapon* w = a->activeWeapon.Get();
+    w->ammo = 2;
+    a->spareAmmo[0] = 0;
+    BrainOf(a)->fire = true;
+    BrainOf(a)->reload = true;  // and the brain asks for a reload all along
+    RunUntil(Time::time + 2.0f);
+    EXPECT_EQ(w->shotsFired, 2) << "the last two rounds, then nothing";
+    EXPECT_EQ(w->ammo, 0);
+    EXPECT_EQ(a->spareAmmo[0], 0);
+    EXPECT_FALSE(w->reloading);
+    EXPECT_FALSE(w->IsInvoking("ReloadDone"));
+    EXPECT_FALSE(w->CanFire());
+    EXPECT_FALSE(w->HasAnyAmmo());
+    EXPECT_EQ(Events("fire").size(), 2u);
+    EXPECT_EQ(Events("shot").size(), 2u);
+}
+
 TEST_F(WeaponTest, SwitchingDuringAReloadAbandonsIt) {
     MakeManagers();
     Weapon::Configuration rifle;

@@ -383,8 +383,32 @@ bool ContentLoader::BuildScene(Scene& scene, const SceneEntry& entry, TemplateLi
     return BuildSceneFromText(scene, *text, entry.path, library, error);
 }
 
+namespace {
+// One list of scene entries ("scenes" or "otherScenes"); false with `error` set.
+bool ReadSceneEntries(const json& list, const char* key, std::vector<SceneEntry>& entries,
+                      std::string& error) {
+    for (const json& e : list) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+            (e.contains("file") && !e["file"].is_string())) {
+            error = std::string("scenes.json: ") + key + " " + std::to_string(entries.size()) +
+                    " needs a \"name\" and a \"file\"";
+            return false;
+        }
+        SceneEntry entry{e["name"].get<std::string>(), e.value("file", std::string())};
+        if (!entry.path.empty() && !AssetPaths::IsSafeName(entry.path)) {
+            error =
+                "scenes.json: scene \"" + entry.name + "\": \"" + entry.path + "\" is not a valid file name";
+            return false;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<std::vector<SceneEntry>> ContentLoader::LoadBuildList(const std::string& path,
-                                                                    std::string& error) {
+                                                                    std::string& error,
+                                                                    std::vector<SceneEntry>* otherScenes) {
     std::optional<std::string> text = AssetPaths::ReadFile(path, error);
     if (!text) return std::nullopt;
     std::optional<json> doc = ParseJson(*text, "scenes.json", error);
@@ -394,20 +418,16 @@ std::optional<std::vector<SceneEntry>> ContentLoader::LoadBuildList(const std::s
         return std::nullopt;
     }
     std::vector<SceneEntry> entries;
-    for (const json& e : (*doc)["scenes"]) {
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
-            (e.contains("file") && !e["file"].is_string())) {
-            error =
-                "scenes.json: scene " + std::to_string(entries.size()) + " needs a \"name\" and a \"file\"";
+    if (!ReadSceneEntries((*doc)["scenes"], "scene", entries, error)) return std::nullopt;
+    if (doc->contains("otherScenes")) {
+        const json& others = (*doc)["otherScenes"];
+        std::vector<SceneEntry> read;
+        if (!others.is_array()) {
+            error = "scenes.json: \"otherScenes\" must be an array of scenes";
             return std::nullopt;
         }
-        SceneEntry entry{e["name"].get<std::string>(), e.value("file", std::string())};
-        if (!entry.path.empty() && !AssetPaths::IsSafeName(entry.path)) {
-            error =
-                "scenes.json: scene \"" + entry.name + "\": \"" + entry.path + "\" is not a valid file name";
-            return std::nullopt;
-        }
-        entries.push_back(std::move(entry));
+        if (!ReadSceneEntries(others, "other scene", read, error)) return std::nullopt;
+        if (otherScenes) *otherScenes = std::move(read);
     }
     return entries;
 }
@@ -423,8 +443,10 @@ bool ContentLoader::Install(Engine& engine, std::string& error) {
         error = "cannot find the assets folder (set FRONTLINE_ASSETS)";
         return false;
     }
-    auto list = LoadBuildList(AssetPaths::Resolve("scenes.json"), error);
+    std::vector<SceneEntry> others;
+    auto list = LoadBuildList(AssetPaths::Resolve("scenes.json"), error, &others);
     if (!list) return false;
     engine.scenes.SetBuildList(std::move(*list));
+    engine.scenes.SetOtherScenes(std::move(others));
     return true;
 }

@@ -39,8 +39,10 @@ public:
                            std::string& error);
     static bool BuildSceneFromText(Scene& scene, const std::string& text, const std::string& file,
                                    TemplateLibrary& library, std::string& error);
-    // Reads the build list; each entry needs "name" and "file".
-    static std::optional<std::vector<SceneEntry>> LoadBuildList(const std::string& path, std::string& error);
+    // Reads the build list ("scenes"; each entry needs "name" and "file") and,
+    // into `otherScenes` when given, the scenes outside the build order ("otherScenes").
+    static std::optional<std::vector<SceneEntry>> LoadBuildList(
+        const std::string& path, std::string& error, std::vector<SceneEntry>* otherScenes = nullptr);
 
     // Wires the engine to the assets folder: template loading, scene building
     // and the build list. False with `error` when the build list is bad.

@@ -17,8 +17,15 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
     return -1;
 }
 
+int SceneManager::SlotOf(std::string_view name) const {
+    if (int index = BuildIndexOf(name); index >= 0) return index;
+    for (size_t i = 0; i < otherScenes_.size(); ++i)
+        if (otherScenes_[i].name == name) return static_cast<int>(buildList_.size() + i);
+    return -1;
+}
+
 bool SceneManager::LoadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    if (buildIndex < 0 || buildIndex >= SlotCount()) {
         Log::Error("LoadScene: no scene with build index ", buildIndex);
         return false;
     }
@@ -29,7 +36,7 @@ bool SceneManager::LoadScene(int buildIndex) {
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-    int index = BuildIndexOf(name);
+    int index = SlotOf(name);
     if (index < 0) {
         Log::Error("LoadScene: no scene named \"", name, "\"");
         return false;
@@ -59,13 +66,16 @@ Scene& SceneManager::ResetToEmpty(std::string name, int buildIndex) {
 
 bool SceneManager::LoadSceneNow(int buildIndex, std::string* error) {
     pendingLoad_ = -1;
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    if (buildIndex < 0 || buildIndex >= SlotCount()) {
         lastError_ = "no scene with build index " + std::to_string(buildIndex);
         if (error) *error = lastError_;
         return false;
     }
-    const SceneEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
-    Scene& scene = Replace(entry.name, buildIndex);
+    const size_t builds = buildList_.size();
+    const size_t slot = static_cast<size_t>(buildIndex);
+    const bool inBuild = slot < builds;
+    const SceneEntry& entry = inBuild ? buildList_[slot] : otherScenes_[slot - builds];
+    Scene& scene = Replace(entry.name, inBuild ? buildIndex : -1);
     scene.SetPath(entry.path);
     if (builder_) {
         std::string buildError;

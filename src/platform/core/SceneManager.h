@@ -1,6 +1,9 @@
 #pragma once
 // Scenes by build index and by name. The build list (assets/scenes.json) puts
-// the intro at index 0, the main menu at 1 and the levels from 2 on. A load
+// the intro at index 0, the main menu at 1 and the levels from 2 on. Other
+// scenes (the command room) stand outside that order: they load by name, or
+// by a slot past the build list's end, and their scene's build index is -1, so
+// nothing takes them for a level. A load
 // request happens at the end of the frame (never under its caller's feet): the old scene's
 // objects are destroyed except persistent ones, the new scene is built, and
 // `sceneLoaded` runs — handlers with a lower order first, so registries reset
@@ -31,9 +34,14 @@ public:
     void SetBuildList(std::vector<SceneEntry> entries) { buildList_ = std::move(entries); }
     const std::vector<SceneEntry>& BuildList() const { return buildList_; }
     void SetBuilder(Builder builder) { builder_ = std::move(builder); }
-    int BuildIndexOf(std::string_view name) const;  // -1 when unknown
+    int BuildIndexOf(std::string_view name) const;  // -1 when unknown (or outside the build order)
+    void SetOtherScenes(std::vector<SceneEntry> entries) { otherScenes_ = std::move(entries); }
+    const std::vector<SceneEntry>& OtherScenes() const { return otherScenes_; }
+    // The build index, or BuildList().size() + i for the i-th other scene; -1 when unknown.
+    int SlotOf(std::string_view name) const;
 
     // Happens at the end of the current (or next) frame; false for an unknown scene.
+    // The index may be any slot (see SlotOf).
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
     // Loads now. False with `error` set when the scene is unknown or its content is bad;
@@ -56,7 +64,10 @@ public:
 private:
     Scene& Replace(std::string name, int buildIndex);
 
+    int SlotCount() const { return static_cast<int>(buildList_.size() + otherScenes_.size()); }
+
     std::vector<SceneEntry> buildList_;
+    std::vector<SceneEntry> otherScenes_;
     Builder builder_;
     std::unique_ptr<Scene> active_;
     int pendingLoad_ = -1;

@@ -401,16 +401,10 @@ void Input::ReleaseAll() {
 
 void Input::Reset() {
     State& s = S();
-    s.keys.Clear();
-    s.mouse.Clear();
-    s.pad.Clear();
-    s.padAxes.fill(0);
-    s.pendingMotion = s.motion = s.pendingScroll = s.scroll = {0, 0};
-    s.pendingText.clear();
-    s.text.clear();
-    s.fingers.clear();
-    s.touches.clear();
-    s.cursorLocked = false;
-    s.cursorVisible = true;
-    s.bindings.ResetState();
+    // As a new process finds the devices, but with the bindings already read.
+    State fresh;
+    fresh.bindings = std::move(s.bindings);
+    fresh.bindingsLoaded = s.bindingsLoaded;
+    fresh.bindings.ResetState();
+    s = std::move(fresh);
 }

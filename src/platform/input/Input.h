@@ -124,6 +124,7 @@ public:
     // Starts a new frame of `frameSeconds` (real time, for axis smoothing):
     // changes since the last call become this frame's downs, ups and motion.
     static void BeginFrame(float frameSeconds = DEFAULT_FRAME);
-    // Everything up, nothing pressed, no fingers (scene changes, tests). Keeps the bindings.
+    // Everything up, nothing pressed, no fingers, no player, the cursor free, the
+    // mouse at the origin (a new run, tests). Keeps the bindings.
     static void Reset();
 };

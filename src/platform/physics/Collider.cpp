@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldInternal.h"
 #include "platform/physics/Rigidbody.h"
 
 void Collider::DeclareFields(FieldTable<Collider>& f) {
@@ -35,7 +36,7 @@ math::Bounds Collider::Bounds() const {
     b.center = transform().TransformPoint(center);
     auto* r = PhysicsWorld::Record(*this);
     if (!r || !r->shape) return b;
-    btTransform pose = r->queryObject ? r->queryObject->getWorldTransform() : btTransform::getIdentity();
+    btTransform pose = physics_detail::QueryPose(*r);
     btVector3 lo, hi;
     r->shape->getAabb(pose, lo, hi);
     b.center = physics_detail::ToVec((lo + hi) * 0.5f);

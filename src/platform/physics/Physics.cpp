@@ -191,6 +191,10 @@ int Physics::CollisionMask(int layer) {
     return LayerMatrix::Mask(layer);
 }
 
+void Physics::SetGroupedBodyQueries(bool on) {
+    PhysicsWorld::groupBodies = on;
+}
+
 void Physics::SyncTransforms() {
     if (PhysicsWorld* w = PhysicsWorld::Active()) w->Sync(true);
 }

@@ -92,6 +92,11 @@ public:
     static bool GetIgnoreLayerCollision(int a, int b);
     static int CollisionMask(int layer);  // layers that `layer` collides with
 
+    // A body of several convex parts (a soldier) is one shape in the query world,
+    // its parts tested only when a cast reaches it (on by default). Answers are
+    // the same either way; tests turn it off to compare. Read at each body's build.
+    static void SetGroupedBodyQueries(bool on);
+
     // Brings every collider up to its transform now.
     static void SyncTransforms();
 };

@@ -172,6 +172,11 @@ PhysicsWorld::BodyRecord* PhysicsWorld::Body(const Rigidbody& rb) {
 void PhysicsWorld::RemoveBodyFromWorld(BodyRecord& b) {
     if (b.body && b.inWorld) dynamics_->removeRigidBody(b.body.get());
     b.inWorld = false;
+    // The compound it shows is rebuilt or freed next: out of the query world too.
+    if (b.queryObject) {
+        query_->removeCollisionObject(b.queryObject.get());
+        b.queryObject.reset();
+    }
 }
 
 // ---- shapes and static colliders -------------------------------------------
@@ -182,11 +187,14 @@ void PhysicsWorld::DetachCollider(ColliderRecord& r) {
         dynamics_->removeCollisionObject(r.staticObject.get());
         r.staticObject.reset();
     }
-    if (r.queryObject) {
-        if (r.inQueryWorld) query_->removeCollisionObject(r.queryObject.get());
-        r.queryObject.reset();
-        r.inQueryWorld = false;
-    }
+    RemoveQueryObject(r);
+}
+
+void PhysicsWorld::RemoveQueryObject(ColliderRecord& r) {
+    if (!r.queryObject) return;
+    if (r.inQueryWorld) query_->removeCollisionObject(r.queryObject.get());
+    r.queryObject.reset();
+    r.inQueryWorld = false;
 }
 
 void PhysicsWorld::RebuildShape(ColliderRecord& r) {
@@ -342,6 +350,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
     ApplySettings(b);
     dynamics_->addRigidBody(b.body.get(), b.layerBits, b.maskBits);
     b.inWorld = true;
+    ChooseQueryShape(b);  // 5. the query world's view: one compound or one object per part
     PlaceBodyColliders(b);
     for (JointRecord* j : b.joints) j->dirty = true;
     b.dirty = false;
@@ -476,9 +485,37 @@ void PhysicsWorld::ApplySettings(BodyRecord& b) {
     }
 }
 
+// Step 5: one query object for the whole compound, or one per part. Only convex
+// parts: a cast reports which part of a compound it met by the part's index,
+// which a mesh part would overwrite with its triangle's.
+void PhysicsWorld::ChooseQueryShape(BodyRecord& b) {
+    b.grouped = groupBodies && !b.direct && b.children.size() >= 2 &&
+                std::all_of(b.children.begin(), b.children.end(),
+                            [](const ColliderRecord* r) { return r->shape->isConvex(); });
+    if (b.grouped)
+        for (ColliderRecord* r : b.children) RemoveQueryObject(*r);
+}
+
+void PhysicsWorld::PlaceGroupObject(BodyRecord& b, const btTransform& pose) {
+    if (!b.queryObject) {
+        b.queryObject = std::make_unique<btCollisionObject>();
+        b.queryObject->setCollisionShape(b.compound.get());
+        b.queryObject->setUserPointer(&b);
+        b.queryObject->setUserIndex(KIND_BODY);
+        b.queryObject->setWorldTransform(pose);
+        query_->addCollisionObject(b.queryObject.get(), b.layerBits, -1);
+        return;
+    }
+    b.queryObject->setWorldTransform(pose);
+    query_->updateSingleAabb(b.queryObject.get());
+}
+
 void PhysicsWorld::PlaceBodyColliders(BodyRecord& b) {
     const btTransform& pose = b.body->getWorldTransform();
-    for (ColliderRecord* r : b.children) PlaceQueryObject(*r, pose * r->local);
+    if (b.grouped)
+        PlaceGroupObject(b, pose);
+    else
+        for (ColliderRecord* r : b.children) PlaceQueryObject(*r, pose * r->local);
     for (ColliderRecord* r : b.triggers) PlaceQueryObject(*r, pose * r->local);
     b.collidersStale = false;
 }

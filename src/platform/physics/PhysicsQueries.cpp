@@ -8,6 +8,7 @@
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/Rigidbody.h"
 
 using namespace physics_detail;
 
@@ -25,10 +26,32 @@ bool AcceptRecord(const ColliderRecord* r, const QueryFilter& f) {
     return true;
 }
 
+// A grouped body's compound is let through whole here; its parts are filtered
+// one by one as the cast meets them (Part).
 bool Accept(const btBroadphaseProxy* proxy, const QueryFilter& f) {
     if ((proxy->m_collisionFilterGroup & f.mask) == 0) return false;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == KIND_BODY) {
+        auto* b = static_cast<const BodyRecord*>(obj->getUserPointer());
+        if (f.ignoreBody == b) return false;
+        const Transform& t = b->rb->transform();
+        return !(f.ignoreRoot && (&t == f.ignoreRoot || t.IsChildOf(*f.ignoreRoot)));
+    }
     return AcceptRecord(static_cast<const ColliderRecord*>(obj->getUserPointer()), f);
+}
+
+// The collider a cast met: the object's own, or for a grouped body the part at
+// `child` in its compound. Null when the filter leaves that part out.
+const ColliderRecord* Part(const btCollisionObject* obj, int child, const QueryFilter& f) {
+    if (obj->getUserIndex() != KIND_BODY) return static_cast<const ColliderRecord*>(obj->getUserPointer());
+    auto* b = static_cast<const BodyRecord*>(obj->getUserPointer());
+    if (child < 0 || child >= static_cast<int>(b->children.size())) return nullptr;
+    const ColliderRecord* r = b->children[child];
+    return r->childIndex == child && AcceptRecord(r, f) ? r : nullptr;
+}
+
+int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
 }
 
 // The nearest triangle a ray meets in a heightfield.
@@ -168,9 +191,7 @@ struct SphereSweepTriangles : btTriangleCallback {
     SphereSweep& sweep;
 };
 
-RaycastHit MakeHit(const btCollisionObject* obj, const btVector3& point, const btVector3& normal,
-                   float distance) {
-    auto* r = static_cast<ColliderRecord*>(obj->getUserPointer());
+RaycastHit MakeHit(const ColliderRecord* r, const btVector3& point, const btVector3& normal, float distance) {
     RaycastHit hit;
     hit.point = ToVec(point);
     hit.normal = math::Normalized(ToVec(normal));
@@ -181,38 +202,48 @@ RaycastHit MakeHit(const btCollisionObject* obj, const btVector3& point, const b
     return hit;
 }
 
+// Hits at the same distance in registration order, whatever order the broadphase met them in.
+bool Nearer(const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return PhysicsWorld::Record(*a.collider)->seq < PhysicsWorld::Record(*b.collider)->seq;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to, bool all)
         : filter(f), from(from), to(to), all(all) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return Accept(proxy, filter); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& rr, bool normalInWorldSpace) override {
+        const ColliderRecord* r = Part(rr.m_collisionObject, ChildOf(rr.m_localShapeInfo), filter);
+        if (!r) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace
                           ? rr.m_hitNormalLocal
                           : rr.m_collisionObject->getWorldTransform().getBasis() * rr.m_hitNormalLocal;
         if (all) {
             // One entry per collider, its nearest point.
             for (auto& h : hits)
-                if (h.object == rr.m_collisionObject) {
-                    if (rr.m_hitFraction < h.fraction) h = {rr.m_collisionObject, rr.m_hitFraction, n};
+                if (h.record == r) {
+                    if (rr.m_hitFraction < h.fraction) h = {r, rr.m_hitFraction, n};
                     return m_closestHitFraction;
                 }
-            hits.push_back({rr.m_collisionObject, rr.m_hitFraction, n});
+            hits.push_back({r, rr.m_hitFraction, n});
             m_collisionObject = rr.m_collisionObject;
             return m_closestHitFraction;
         }
         m_closestHitFraction = rr.m_hitFraction;
         m_collisionObject = rr.m_collisionObject;
+        record = r;
         normal = n;
         return rr.m_hitFraction;
     }
     struct Hit {
-        const btCollisionObject* object;
+        const ColliderRecord* record;
         float fraction;
         btVector3 normal;
     };
     const QueryFilter& filter;
     btVector3 from, to, normal;
     bool all;
+    const ColliderRecord* record = nullptr;  // the nearest, when not all
     std::vector<Hit> hits;
 };
 
@@ -221,6 +252,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         : filter(f), direction(dir), skipInitial(skipInitial), all(all) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return Accept(proxy, filter); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& cr, bool) override {
+        const ColliderRecord* r = Part(cr.m_hitCollisionObject, ChildOf(cr.m_localShapeInfo), filter);
+        if (!r) return m_closestHitFraction;
         btVector3 n = cr.m_hitNormalLocal;
         if (cr.m_hitFraction <= 1e-6f) {
             // Touching at the start: an overlap to skip, or a surface the motion leaves.
@@ -228,20 +261,19 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         }
         if (all) {
             for (auto& h : hits)
-                if (h.object == cr.m_hitCollisionObject) {
-                    if (cr.m_hitFraction < h.fraction)
-                        h = {cr.m_hitCollisionObject, cr.m_hitFraction, n, cr.m_hitPointLocal};
+                if (h.record == r) {
+                    if (cr.m_hitFraction < h.fraction) h = {r, cr.m_hitFraction, n, cr.m_hitPointLocal};
                     return m_closestHitFraction;
                 }
-            hits.push_back({cr.m_hitCollisionObject, cr.m_hitFraction, n, cr.m_hitPointLocal});
+            hits.push_back({r, cr.m_hitFraction, n, cr.m_hitPointLocal});
             return m_closestHitFraction;
         }
         m_closestHitFraction = cr.m_hitFraction;
-        best = {cr.m_hitCollisionObject, cr.m_hitFraction, n, cr.m_hitPointLocal};
+        best = {r, cr.m_hitFraction, n, cr.m_hitPointLocal};
         return cr.m_hitFraction;
     }
     struct Hit {
-        const btCollisionObject* object = nullptr;
+        const ColliderRecord* record = nullptr;
         float fraction = 1;
         btVector3 normal{0, 1, 0};
         btVector3 point{0, 0, 0};
@@ -260,8 +292,9 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 1e-4f) return 0;
         bool selfIs0 = w0->getCollisionObject() == self;
-        const btCollisionObject* other = selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
-        auto* r = static_cast<ColliderRecord*>(other->getUserPointer());
+        const btCollisionObjectWrapper* other = selfIs0 ? w1 : w0;
+        // A compound's part reaches us through its own wrapper, which knows its index.
+        const ColliderRecord* r = Part(other->getCollisionObject(), other->m_index, filter);
         if (!r) return 0;
         if (std::find(found.begin(), found.end(), r->collider) == found.end()) found.push_back(r->collider);
         // The normal on B points toward A; turn it toward our shape.
@@ -281,7 +314,7 @@ bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, const 
                               RaycastHit& hit) {
     // Terrain first, piecewise; the rest of the world only up to where the ground stops the ray.
     float best = 1.0f;
-    const btCollisionObject* bestObject = nullptr;
+    const ColliderRecord* bestRecord = nullptr;
     btVector3 bestNormal(0, 1, 0);
     for (ColliderRecord* t : terrains_) {
         float f;
@@ -289,7 +322,7 @@ bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, const 
         if (t->queryObject && t->inQueryWorld && AcceptRecord(t, filter) &&
             TerrainRay(*t, from, from.lerp(to, best), f, n)) {
             best *= f;
-            bestObject = t->queryObject.get();
+            bestRecord = t;
             bestNormal = n;
         }
     }
@@ -298,14 +331,14 @@ bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, const 
     btVector3 end = from.lerp(to, best);
     RayCallback cb(rest, from, end, false);
     query_->rayTest(from, end, cb);
-    if (cb.hasHit()) {
+    if (cb.record) {
         best *= cb.m_closestHitFraction;
-        bestObject = cb.m_collisionObject;
+        bestRecord = cb.record;
         bestNormal = cb.normal;
     }
-    if (!bestObject) return false;
+    if (!bestRecord) return false;
     float length = (to - from).length();
-    hit = MakeHit(bestObject, from.lerp(to, best), bestNormal, best * length);
+    hit = MakeHit(bestRecord, from.lerp(to, best), bestNormal, best * length);
     return true;
 }
 
@@ -315,9 +348,8 @@ void PhysicsWorld::RayAll(const btVector3& from, const btVector3& to, const Quer
     query_->rayTest(from, to, cb);
     float length = (to - from).length();
     for (auto& h : cb.hits)
-        hits.push_back(MakeHit(h.object, from.lerp(to, h.fraction), h.normal, h.fraction * length));
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        hits.push_back(MakeHit(h.record, from.lerp(to, h.fraction), h.normal, h.fraction * length));
+    std::sort(hits.begin(), hits.end(), Nearer);
 }
 
 // The sphere sweep's nearest touch of the query world's heightfields, when the
@@ -325,7 +357,7 @@ void PhysicsWorld::RayAll(const btVector3& from, const btVector3& to, const Quer
 // a short throw); false when it was not tried.
 bool PhysicsWorld::SweepSphereTerrain(float radius, const btVector3& from, const btVector3& to,
                                       const QueryFilter& filter, bool skipInitialOverlaps, float& fraction,
-                                      const btCollisionObject*& object, btVector3& point, btVector3& normal) {
+                                      const ColliderRecord*& record, btVector3& point, btVector3& normal) {
     btVector3 d = to - from;
     const float length = d.length();
     if (length < 1e-6f) return false;
@@ -335,7 +367,7 @@ bool PhysicsWorld::SweepSphereTerrain(float radius, const btVector3& from, const
     if (hi.x() - lo.x() > MAX_CLOSED_FORM_FOOTPRINT || hi.z() - lo.z() > MAX_CLOSED_FORM_FOOTPRINT)
         return false;
     fraction = 1.0f;
-    object = nullptr;
+    record = nullptr;
     for (ColliderRecord* t : terrains_) {
         if (!t->queryObject || !t->inQueryWorld || !AcceptRecord(t, filter)) continue;
         auto* field = static_cast<btHeightfieldTerrainShape*>(t->shape.get());
@@ -355,7 +387,7 @@ bool PhysicsWorld::SweepSphereTerrain(float radius, const btVector3& from, const
         field->processAllTriangles(&triangles, boxLo - grow, boxHi + grow);
         if (!sweep.hit) continue;
         fraction = sweep.distance / length;
-        object = t->queryObject.get();
+        record = t;
         // Bullet reports the touch on the margin's surface, where the sphere is.
         point = sweep.point + sweep.normal * field->getMargin() + origin;
         normal = sweep.normal;
@@ -369,26 +401,26 @@ bool PhysicsWorld::SweepClosest(const btConvexShape& shape, const btTransform& f
     // A sphere meets the terrain first, in closed form; the rest of the world
     // only up to where the ground stops it.
     float terrainFraction = 1.0f;
-    const btCollisionObject* terrainObject = nullptr;
+    const ColliderRecord* terrainRecord = nullptr;
     btVector3 terrainPoint, terrainNormal;
     QueryFilter rest = filter;
     btTransform end = to;
     if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE && !terrains_.empty() &&
         SweepSphereTerrain(static_cast<const btSphereShape&>(shape).getRadius(), from.getOrigin(),
-                           to.getOrigin(), filter, skipInitialOverlaps, terrainFraction, terrainObject,
+                           to.getOrigin(), filter, skipInitialOverlaps, terrainFraction, terrainRecord,
                            terrainPoint, terrainNormal)) {
         rest.skipTerrain = true;
         end.setOrigin(from.getOrigin().lerp(to.getOrigin(), terrainFraction));
     }
     SweepCallback cb(rest, end.getOrigin() - from.getOrigin(), skipInitialOverlaps, false);
     if (terrainFraction > 0.0f) query_->convexSweepTest(&shape, from, end, cb, 0.0f);
-    if (cb.best.object) {
+    if (cb.best.record) {
         float f = cb.best.fraction * terrainFraction;
-        hit = MakeHit(cb.best.object, cb.best.point, cb.best.normal, f * d.length());
+        hit = MakeHit(cb.best.record, cb.best.point, cb.best.normal, f * d.length());
         return true;
     }
-    if (!terrainObject) return false;
-    hit = MakeHit(terrainObject, terrainPoint, terrainNormal, terrainFraction * d.length());
+    if (!terrainRecord) return false;
+    hit = MakeHit(terrainRecord, terrainPoint, terrainNormal, terrainFraction * d.length());
     return true;
 }
 
@@ -397,9 +429,8 @@ void PhysicsWorld::SweepAll(const btConvexShape& shape, const btTransform& from,
     btVector3 d = to.getOrigin() - from.getOrigin();
     SweepCallback cb(filter, d, true, true);
     query_->convexSweepTest(&shape, from, to, cb, 0.0f);
-    for (auto& h : cb.hits) hits.push_back(MakeHit(h.object, h.point, h.normal, h.fraction * d.length()));
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    for (auto& h : cb.hits) hits.push_back(MakeHit(h.record, h.point, h.normal, h.fraction * d.length()));
+    std::sort(hits.begin(), hits.end(), Nearer);
 }
 
 void PhysicsWorld::Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,

@@ -52,7 +52,7 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;  // null: static
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<ShapeData> data;
-    std::unique_ptr<btCollisionObject> queryObject;   // in the query world
+    std::unique_ptr<btCollisionObject> queryObject;  // in the query world (none for a part of a grouped body)
     std::unique_ptr<btCollisionObject> staticObject;  // in the dynamics world (static, non-trigger)
     btTransform local = btTransform::getIdentity();   // relative to the body's centre-of-mass frame
     Vec3 localToObject{0, 0, 0};  // shape centre in the body object's frame (centre of mass)
@@ -105,6 +105,11 @@ struct BodyRecord {
     bool collidersStale = false;  // query objects lag the body (teleported)
     bool kinematicMoved = false;  // a kinematic move happened this step
     bool direct = false;          // the body's shape is its one child's, not the compound
+    // A body of several convex parts (a soldier's hit boxes) is one object in the
+    // query world, its compound: a cast tests the parts only when it reaches the
+    // compound's bounds, and a moved part costs no broadphase update of its own.
+    bool grouped = false;
+    std::unique_ptr<btCollisionObject> queryObject;  // the compound in the query world, when grouped
     size_t slot = 0;
 };
 

@@ -7,7 +7,9 @@
 //             compound shape), static colliders, joints; stepped each physics step.
 //   query     one collision object per collider (triggers too), with filter
 //             group 1 << layer, so casts and overlaps resolve each collider
-//             and its own layer even inside a compound.
+//             and its own layer even inside a compound; a body of several
+//             convex parts (a soldier) is one object, its compound, whose
+//             parts casts resolve and filter one by one (BodyRecord::grouped).
 // A collider's shape is shared by both.
 //
 // The physics step (FixedStep), in order:
@@ -52,6 +54,11 @@ public:
 
     void FixedStep() override;
 
+    // Bodies of several convex parts enter the query world as one object (on by
+    // default); casts and overlaps give the same answers either way. Read at each
+    // body's build: tests turn it off to compare.
+    static inline bool groupBodies = true;
+
     // Registration (components call these from OnEnable/OnDisable).
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
@@ -87,7 +94,7 @@ public:
     static constexpr float MAX_CLOSED_FORM_FOOTPRINT = 8.0f;  // m
     bool SweepSphereTerrain(float radius, const btVector3& from, const btVector3& to,
                             const QueryFilter& filter, bool skipInitialOverlaps, float& fraction,
-                            const btCollisionObject*& object, btVector3& point, btVector3& normal);
+                            const ColliderRecord*& record, btVector3& point, btVector3& normal);
     void SweepAll(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                   const QueryFilter& filter, std::vector<RaycastHit>& hits);
     // Colliders touching `shape` placed at `pose`.
@@ -118,6 +125,9 @@ private:
     void AttachStatic(ColliderRecord& r);
     void DetachCollider(ColliderRecord& r);
     void PlaceQueryObject(ColliderRecord& r, const btTransform& pose);
+    void RemoveQueryObject(ColliderRecord& r);
+    void ChooseQueryShape(BodyRecord& b);
+    void PlaceGroupObject(BodyRecord& b, const btTransform& pose);
     void RebuildBody(BodyRecord& b);
     void ClaimColliders(BodyRecord& b);
     void MeasureShapes(BodyRecord& b);

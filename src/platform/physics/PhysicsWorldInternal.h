@@ -16,6 +16,14 @@ namespace physics_detail {
 constexpr int KIND_BODY = 1;    // a BodyRecord
 constexpr int KIND_STATIC = 2;  // a static ColliderRecord
 
+// Where a collider's shape is in the query world (a grouped body's part: the
+// body's pose times its place in the compound); identity when it is in none.
+inline btTransform QueryPose(const ColliderRecord& r) {
+    if (r.queryObject) return r.queryObject->getWorldTransform();
+    if (r.body && r.body->grouped && r.body->body) return r.body->body->getWorldTransform() * r.local;
+    return btTransform::getIdentity();
+}
+
 // Whether a component takes part in the simulation now (being destroyed counts as not).
 inline bool Live(const Component& c) {
     return c.IsActiveAndEnabled() && !c.object().IsDestroying();

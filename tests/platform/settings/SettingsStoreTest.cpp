@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "TestEngine.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -11,16 +12,11 @@ namespace fs = std::filesystem;
 namespace {
 class SettingsStoreTest : public EngineTest {
 protected:
-    SettingsStoreTest() {
-        char pattern[] = "/tmp/frontline-settings-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~SettingsStoreTest() override {
-        chmod(dir.c_str(), 0755);
-        fs::remove_all(dir);
-    }
+    // A test that made its folder read-only gives it back for removal.
+    ~SettingsStoreTest() override { chmod(dir.c_str(), 0755); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
-    std::string dir;
+    TempFolder folder{"settings"};
+    std::string dir = folder.path().string();
 };
 }  // namespace
 

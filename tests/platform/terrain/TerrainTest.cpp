@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TempFolder.h"
 #include "TestEngine.h"
 #include "platform/content/AssetPaths.h"
 #include "platform/content/ContentLoader.h"
@@ -89,8 +90,8 @@ TEST_F(TerrainTest, SeedsAndFeatures) {
 }
 
 TEST_F(TerrainTest, HeightmapImage) {
-    auto folder =
-        std::filesystem::temp_directory_path() / ("frontline-terrain-" + std::to_string(::getpid()));
+    TempFolder temp("terrain");
+    const std::filesystem::path folder = temp.path();
     std::filesystem::create_directories(folder / "terrain");
     // 3 x 3 pixels: black, with a white far-right corner (row 0 is the far +z edge).
     unsigned char pixels[9] = {0, 0, 255, 0, 0, 0, 0, 0, 0};
@@ -109,7 +110,6 @@ TEST_F(TerrainTest, HeightmapImage) {
     std::string error = Load(R"({"type": "Terrain", "heightmap": "terrain/missing.png"})");
     EXPECT_NE(error.find("field \"heightmap\""), std::string::npos) << error;
     AssetPaths::SetRoot(oldRoot);
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TerrainTest, BadContentNamesFileObjectAndField) {
