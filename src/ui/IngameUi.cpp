@@ -55,7 +55,8 @@ void MakeVignetteTexture() {
             const float e = std::pow(std::pow(u, 4.0f) + std::pow(v, 4.0f), 0.25f);
             uint8_t* p = &rgba[static_cast<size_t>(y * N + x) * 4];
             p[0] = 255, p[1] = 38, p[2] = 28;
-            p[3] = static_cast<uint8_t>(std::lround(255 * SmoothStep(0.5f, 1.08f, e)));
+            // Strong only near the edges, so the middle of the view stays clear.
+            p[3] = static_cast<uint8_t>(std::lround(230 * SmoothStep(0.6f, 1.12f, e)));
         }
     TextureLibrary::Register(VIGNETTE_TEXTURE, N, N, std::move(rgba), false, true);
 }
@@ -96,6 +97,7 @@ void IngameUi::Hit() {
 void IngameUi::ShowHitmarker() {
     if (!hitmarkerAction.TrueDone()) return;  // at most one sound per 0.15 s
     hitmarkerAction.Start();
+    hitmarkerPictureAction.Start();
     ++hitSounds;
     if (AudioSource* a = hitmarkerSound.Get()) a->Play();
 }
@@ -310,10 +312,10 @@ void IngameUi::LateUpdate() {
         for (Image* part : d->object().GetComponentsInChildren<Image>()) part->color = c;
         d->color.a = 0;
     }
-    // The hit marker's cross shows while its sound's spacing runs.
+    // The hit marker's cross: shown at each hit sound, fading out.
     if (Image* h = hitmarker.Get()) {
-        const float alpha =
-            hitmarkerAction.end > 0 && !hitmarkerAction.TrueDone() ? 1.0f - hitmarkerAction.Ratio() : 0;
+        const _Action& shown = hitmarkerPictureAction;
+        const float alpha = shown.end > 0 && !shown.TrueDone() ? 1.0f - shown.Ratio() : 0;
         for (Image* part : h->object().GetComponentsInChildren<Image>()) part->color = {1, 1, 1, alpha};
         h->color.a = 0;
     }

@@ -79,6 +79,17 @@ TEST_F(HudTest, HitSoundsAreSpacedAndFollowTheOption) {
     RunUntil(Time::time + 0.1f);
     IngameUi::Hit();
     EXPECT_EQ(hud->hitSounds, 2);
+    // The cross shows, fading, for 0.3 s after the hit.
+    auto cross = [&] {
+        float a = 0;
+        for (Image* part : hud->hitmarker->object().GetComponentsInChildren<Image>())
+            a = std::max(a, part->color.a);
+        return a;
+    };
+    RunUntil(Time::time + 0.2f);
+    EXPECT_GT(cross(), 0.2f);
+    RunUntil(Time::time + 0.15f);
+    EXPECT_EQ(cross(), 0.0f);
     store.SetInt("hitmarkers2", 0);
     OptionsUi::Invalidate();
     RunUntil(Time::time + 0.5f);
@@ -115,7 +126,7 @@ TEST_F(HudTest, VignetteStaysUnderItsIntensityAndEndsWithItsRun) {
     const int w = picture->width, h = picture->height;
     EXPECT_EQ(pixel(w / 2, h / 2)[3], 0);
     for (const uint8_t* edge : {pixel(0, h / 2), pixel(w / 2, 0), pixel(w - 1, h - 1)}) {
-        EXPECT_GT(edge[3], 200);
+        EXPECT_GT(edge[3], 150);
         EXPECT_GT(edge[0], 200);
         EXPECT_LT(edge[1], 80);
     }
