@@ -171,6 +171,45 @@ TEST_F(ActorDamageTest, ExactlyLethalDamageKills) {
     }
 }
 
+TEST_F(ActorDamageTest, ARigidBodyStrikeTakesTwentyHealthKnocksOverAndPushesAlongItsMotion) {
+    struct Case {
+        Vec3 velocity;          // m/s of the striking body
+        float mass;             // kg
+        Vec3 direction, force;  // what the struck soldier is told: along the motion, v × m × 0.01
+    } cases[] = {
+        {{0, 0, 6}, 500, {0, 0, 1}, {0, 0, 30}},
+        {{3, 0, -4}, 200, {0.6f, 0, -0.8f}, {6, 0, -8}},
+        {{0, 0, 0}, 1000, {0, 0, 0}, {0, 0, 0}},  // a body at rest: no direction, no push
+    };
+    for (const Case& c : cases) {
+        Actor* a = AddBody(1, {0, 0, 0});
+        Object& crate = scene().CreateObject("Crate");
+        crate.transform().SetPosition({0, 1, -3});
+        crate.AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        auto* rb = crate.AddComponent<Rigidbody>();
+        rb->mass = c.mass;
+        rb->useGravity = false;
+        Frames(1);
+        rb->SetVelocity(c.velocity);
+        Hitbox* spine = HitboxOn(Bone(a, HumanBone::Spine));
+        ASSERT_TRUE(spine);
+        const Vec3 at = a->CenterPosition();
+        EXPECT_TRUE(spine->RigidbodyHit(*rb, at));
+        EXPECT_FLOAT_EQ(a->health, 80.0f) << "mass " << c.mass;
+        EXPECT_TRUE(a->fallenOver) << "200 balance damage knocks anyone over";
+        ASSERT_EQ(Brain(a)->damages.size(), 1u);
+        const ScriptedBrain::Damage& d = Brain(a)->damages[0];
+        EXPECT_FLOAT_EQ(d.health, 20.0f);
+        EXPECT_FLOAT_EQ(d.balance, 200.0f);
+        EXPECT_EQ(d.point, at);
+        EXPECT_LT(math::Distance(d.direction, c.direction), 1e-5f) << c.velocity.x << " " << c.velocity.z;
+        EXPECT_LT(math::Distance(d.impactForce, c.force), 1e-3f) << c.velocity.x << " " << c.velocity.z;
+        Destroy(crate);
+        Destroy(a->object());
+        Frames(1);
+    }
+}
+
 TEST_F(ActorDamageTest, DeathDropsWeaponsScoresAndLiesDown) {
     AddRifleTemplate("RIFLE");
     AddRifleTemplate("PISTOL");

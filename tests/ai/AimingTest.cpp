@@ -194,6 +194,46 @@ TEST_F(AimingTest, LeadAimsAheadOfACrossingTargetAndAboveForTheDrop) {
     EXPECT_LT(runner->health, 100.0f - 5.0f) << "the lead puts shots on the runner";
 }
 
+TEST_F(AimingTest, LeadForTheDropFollowsTheSlantOfTheLineToATargetAboveOrBelow) {
+    // With the errors off, the lead on a still target is the rise -g/2 τ'² with
+    // τ' = τ / (û · ĝ): τ = r / speed, û toward the target, ĝ toward the target
+    // raised by the drop over τ. 20 m/s shots, targets 50 m away.
+    AiParameters::SetupParameters();
+    const AiParameters easy = *AiParameters::PARAMETERS_EASY, normal = *AiParameters::PARAMETERS_NORMAL;
+    for (AiParameters* p : {AiParameters::PARAMETERS_EASY, AiParameters::PARAMETERS_NORMAL})
+        p->LEAD_SWAY_MAGNITUDE = p->LEAD_NOISE_MAGNITUDE = p->SWAY_MAGNITUDE = 0;
+    Weapon::Configuration config = GunConfig(E::Yes, E::Yes, 150);
+    config.projectileTemplate = TemplateRef{"SlowBullet"};
+    Bullet("SlowBullet", 20.0f, 1.0f);
+    Gun("Slow", config);
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Slow");
+    Draw(a, 0);
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float rise;  // m, worked out by hand from the rule above
+    } cases[] = {
+        {"level", {0, 0, 50}, 42.18f},
+        {"45 degrees above", {0, 35.3553f, 35.3553f}, 33.46f},
+        {"45 degrees below", {0, -35.3553f, 35.3553f}, 48.61f},
+        {"steeply above", {0, 48, 14}, 31.01f},
+        {"steeply below", {0, -48, 14}, 35.99f},
+    };
+    for (const Case& c : cases) {
+        ForcedAiTarget* t = Target(c.at);
+        Brain(a)->SetTarget(t);
+        const Vec3 lead = Brain(a)->WeaponLead();
+        EXPECT_NEAR(lead.y, c.rise, 0.05f) << c.name;
+        EXPECT_NEAR(lead.x, 0.0f, 1e-4f) << c.name;
+        EXPECT_NEAR(lead.z, 0.0f, 1e-4f) << c.name;
+        Destroy(t->object());
+        Frames(1);
+    }
+    *AiParameters::PARAMETERS_EASY = easy;
+    *AiParameters::PARAMETERS_NORMAL = normal;
+}
+
 TEST_F(AimingTest, AFriendInTheLineOfFireHoldsTheTriggerUnlessNearTheAimPoint) {
     struct Case {
         float friendAt;  // m along the line of fire, enemy at 30 m
@@ -321,6 +361,39 @@ TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
     EXPECT_EQ(deaths[0]["actor"], enemy->id);
     EXPECT_EQ(deaths[0]["killer"], a->id);
     EXPECT_EQ(deaths[0]["weapon"], "Rifle");
+}
+
+// A target that dies is dropped at the next keep-or-drop tick (every 0.2 s),
+// and the trigger goes with it at the next weapon pass: nobody fires at a corpse.
+TEST_F(AimingTest, ABotStopsShootingAtItsTargetOnceItIsDead) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    Actor* enemy = AddSoldier(1, {0, 0, 15});
+    Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
+    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+    AiActorController* brain = Brain(a);
+    auto firesBy = [&] {
+        size_t n = 0;
+        for (const EventLogReader::Event& e : Events("fire")) n += e["actor"] == a->id;
+        return n;
+    };
+    while (firesBy() == 0 && Time::time < 10.0f) Frames(1);
+    ASSERT_GT(firesBy(), 0u) << "the bot took the enemy as its target and fires";
+    ASSERT_EQ(brain->target.Get(), enemy);
+    enemy->health = 1;
+    enemy->Damage(5, 0, true, enemy->CenterPosition(), math::FORWARD, {});
+    ASSERT_TRUE(enemy->dead);
+    const float death = Time::time;
+    while (brain->HasTarget() && Time::time < death + 1.0f) Frames(1);
+    EXPECT_LE(Time::time, death + 0.2f + 0.02f) << "dropped at the next tick";
+    RunUntil(death + 0.5f);  // the weapon pass that follows: 0.05 + 0.45 × 15 / 40 s at most
+    const size_t firedByThen = firesBy();
+    RunUntil(death + 4.0f);
+    EXPECT_EQ(firesBy(), firedByThen) << "no shot at the corpse";
+    EXPECT_FALSE(brain->fire);
+    EXPECT_FALSE(brain->HasTarget());
 }
 
 // A rocket aimed at an enemy with a mate beside him stays in the tube: its

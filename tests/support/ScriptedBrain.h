@@ -34,7 +34,12 @@ public:
     // What the body said, in order.
     std::vector<std::string> calls;
     Vec3 lastRecoil{0, 0, 0};
-    bool inputEnabled = false;  // after EnableInput, until DisableInput
+    struct Damage {
+        float health, balance;
+        Vec3 point, direction, impactForce;
+    };
+    std::vector<Damage> damages;  // every ReceivedDamage
+    bool inputEnabled = false;    // after EnableInput, until DisableInput
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
@@ -87,8 +92,10 @@ public:
     WeaponManager::LoadoutSet GetLoadout() override { return loadout; }
     bool IsGroupedUp() override { return groupedUp; }
     void SwitchedToWeapon(Weapon*) override { calls.push_back("SwitchedToWeapon"); }
-    void ReceivedDamage(float, float, const Vec3&, const Vec3&, const Vec3&) override {
+    void ReceivedDamage(float health, float balance, const Vec3& point, const Vec3& direction,
+                        const Vec3& impactForce) override {
         calls.push_back("ReceivedDamage");
+        damages.push_back({health, balance, point, direction, impactForce});
     }
     void DisableInput() override {
         calls.push_back("DisableInput");

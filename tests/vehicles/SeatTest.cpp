@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "vehicles/MountedWeapon.h"
+#include "weapons/ExplodingProjectile.h"
 
 namespace {
 class SeatTest : public VehicleFixture {
@@ -135,4 +136,44 @@ TEST_F(SeatTest, TheUseRayFindsSeatsOnlyAndSeatedSoldiersLeaveTheRamLayer) {
     Frames(30);
     EXPECT_LT(math::Length(v->Velocity()), 0.05f) << "the seated body does not shove its vehicle";
     EXPECT_TRUE(Physics::OverlapSphere(a->CenterPosition(), 0.5f, Layers::MASK_HITBOX).empty());
+}
+
+// A shell fired by a soldier seated in a vehicle passes through that vehicle
+// and explodes on what lies beyond; fired by anyone else it explodes on it.
+TEST_F(SeatTest, AShellFromInsideAVehiclePassesThroughItToWhatLiesBeyond) {
+    struct Case {
+        const char* shooter;
+        bool seatedInNear;
+        float blastZ;  // where it explodes: the near vehicle's back (-2) or the far one's (13)
+    } cases[] = {{"seated in the near vehicle", true, 13.0f}, {"on foot", false, -2.0f}};
+    for (const Case& c : cases) {
+        Vehicle* nearVehicle = AddBoxVehicle({0, 0, 0}, 2);
+        Vehicle* farVehicle = AddBoxVehicle({0, 0, 15}, 2);
+        Actor* shooter = AddBody(0, {-4, 0, -4});
+        if (c.seatedInNear) {
+            ASSERT_TRUE(shooter->EnterSeat(nearVehicle->seats[1].Get()));
+        }
+        Frames(2);
+        Object& o = scene().CreateObject("Shell");
+        o.transform().SetPositionAndRotation({0, 0.5f, -5}, math::LookRotation({0, 0, 1}));
+        auto* shell = o.AddComponent<ExplodingProjectile>();
+        shell->configuration.speed = 60;
+        shell->configuration.damage = 50;
+        shell->explosionConfiguration.damageRange = 3;
+        shell->source = Ref<Actor>(shooter);
+        shell->id = Projectile::NextId();
+        Run(1.0f);
+        std::vector<EventLogReader::Event> blasts;
+        for (const EventLogReader::Event& e : Events("explosion"))
+            if (e["projectile"] == shell->id) blasts.push_back(e);
+        ASSERT_EQ(blasts.size(), 1u) << c.shooter;
+        EXPECT_NEAR(blasts[0]["pos"][2].get<double>(), c.blastZ, 0.2) << c.shooter;
+        EXPECT_EQ(nearVehicle->health < nearVehicle->maxHealth, !c.seatedInNear) << c.shooter;
+        EXPECT_EQ(farVehicle->health < farVehicle->maxHealth, c.seatedInNear) << c.shooter;
+        Destroy(nearVehicle->object());
+        Destroy(farVehicle->object());
+        Destroy(shooter->object());
+        Destroy(o);
+        Frames(1);
+    }
 }

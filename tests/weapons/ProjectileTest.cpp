@@ -1,11 +1,15 @@
+#include <map>
+
 #include "WeaponFixture.h"
 #include "actors/Hitbox.h"
 #include "ai/AiParameters.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/terrain/Terrain.h"
 #include "weapons/DecalManager.h"
+#include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
 
 namespace {
@@ -91,7 +95,7 @@ TEST_F(ProjectileTest, PiercableSurfacesLetShotsThroughToWhatIsClose) {
     }
 }
 
-TEST_F(ProjectileTest, LevelHitsLeaveDecalsAndPushBodies) {
+TEST_F(ProjectileTest, LevelHitsLeaveADecal) {
     MakeManagers();
     Object& decals = scene().CreateObject("Decals");
     auto* manager = decals.AddComponent<DecalManager>();
@@ -100,6 +104,34 @@ TEST_F(ProjectileTest, LevelHitsLeaveDecalsAndPushBodies) {
     Fire({0, 1, 0}, nullptr, Projectile::Configuration{});
     Frames(10);
     EXPECT_EQ(manager->decalsAdded, 1);
+}
+
+TEST_F(ProjectileTest, AStruckBodyTakesTheImpactForceAsAnImpulseAtThePointHit) {
+    MakeManagers();
+    StartMatch();
+    struct Case {
+        float offset;  // m right of the crate's centre, where the shot strikes
+        float spin;    // rad/s about y: 10 N·s × offset over the 1 m, 4 kg cube's 2/3 kg·m²
+    } cases[] = {{0.0f, 0.0f}, {0.3f, -4.5f}, {-0.3f, 4.5f}};
+    for (const Case& c : cases) {
+        Object& crate = scene().CreateObject("Crate");
+        crate.transform().SetPosition({0, 1, 20});
+        crate.AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        auto* rb = crate.AddComponent<Rigidbody>();
+        rb->mass = 4;
+        rb->useGravity = false;
+        rb->angularDrag = 0;
+        Frames(1);
+        Projectile::Configuration config;
+        config.impactForce = 10;
+        Fire({c.offset, 1, 0}, nullptr, config);
+        Frames(10);
+        EXPECT_NEAR(rb->velocity().z, 2.5f, 0.05f) << "10 N·s on 4 kg, offset " << c.offset;
+        EXPECT_NEAR(rb->velocity().x, 0.0f, 0.05f);
+        EXPECT_NEAR(rb->angularVelocity().y, c.spin, 0.2f) << "offset " << c.offset;
+        Destroy(crate);
+        Frames(1);
+    }
 }
 
 TEST_F(ProjectileTest, NearMissWarnsOnlyEnemyBotsWithinFiveMetres) {
@@ -182,4 +214,52 @@ TEST_F(ProjectileTest, GrenadeBouncesOffFlatGroundAndExplodesOnItsFuse) {
     RunUntil(3.1f);
     EXPECT_TRUE(g->exploded) << "the fuse ends it wherever it is";
     ASSERT_FALSE(Events("explosion").empty());
+}
+
+TEST_F(ProjectileTest, AnExplosiveBlastsOnceThenOnlyLingersUntilItIsRemoved) {
+    MakeManagers();
+    StartMatch();
+    Box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    Box("Wall", {0, 5, 20}, {10, 10, 1});
+    Actor* nearWall = AddSoldier(1, {0, 0, 17});
+    ExplosionConfiguration blast;
+    blast.damage = 30;
+    blast.balanceDamage = 0;
+    blast.damageRange = 6;
+    blast.balanceRange = 6;
+    // A shell that strikes the wall, and a grenade on the ground 8 m from the soldier.
+    Object& shellObject = scene().CreateObject("Shell");
+    shellObject.transform().SetPositionAndRotation({0, 1, 0}, math::LookRotation({0, 0, 1}));
+    auto* shell = shellObject.AddComponent<ExplodingProjectile>();
+    shell->configuration.speed = 100;
+    shell->explosionConfiguration = blast;
+    shell->smokeTime = 1;
+    shell->id = Projectile::NextId();
+    Object& grenadeObject = scene().CreateObject("Grenade");
+    grenadeObject.transform().SetPositionAndRotation({8, 0.2f, 17}, math::LookRotation({0, -1, 0}));
+    auto* grenade = grenadeObject.AddComponent<GrenadeProjectile>();
+    grenade->configuration.speed = 0.1f;
+    grenade->configuration.lifetime = 1;
+    grenade->explosionConfiguration = blast;
+    grenade->id = Projectile::NextId();
+    const Ref<Object> shellRef(shellObject), grenadeRef(grenadeObject);
+    const std::map<int64_t, int> once = {{shell->id, 1}, {grenade->id, 1}};
+
+    RunUntil(Time::time + 2.0f);
+    EXPECT_TRUE(shell->exploded);
+    EXPECT_TRUE(grenade->exploded);
+    ASSERT_TRUE(shellRef && grenadeRef) << "both linger, hidden, while their smoke lasts";
+    RunUntil(Time::time + 11.0f);  // past the shell's 1 s of smoke and both 10 s clean-ups
+    EXPECT_FALSE(shellRef);
+    EXPECT_FALSE(grenadeRef);
+    std::map<int64_t, int> explosions, ends;
+    for (const EventLogReader::Event& e : Events("explosion")) ++explosions[e["projectile"].get<int64_t>()];
+    for (const EventLogReader::Event& e : Events("projectile_end")) {
+        EXPECT_EQ(e["end"], "exploded");
+        ++ends[e["projectile"].get<int64_t>()];
+    }
+    EXPECT_EQ(explosions, once);
+    EXPECT_EQ(ends, once);
+    EXPECT_EQ(Events("hit").size(), 1u) << "the soldier by the wall, once; the grenade is out of range";
+    EXPECT_LT(nearWall->health, 100.0f);
 }

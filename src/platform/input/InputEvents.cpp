@@ -238,8 +238,9 @@ PumpResult InputEvents::Pump() {
         started = true;
         // Gamepads are optional: a failure here only means none will be read.
         if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        Input::SetHasPlayer(true);
     }
+    // Said at every pump: each run in the process starts with nobody at the controls.
+    Input::SetHasPlayer(true);
     if (SDL_GetNumTouchDevices() > 0) Input::SetTouchDevicePresent(true);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, result);

@@ -161,6 +161,11 @@ TEST_F(ContentLoaderTest, BadContentNamesFileObjectAndField) {
         {R"({"name": "X", "components": [{"type": "Probe", "offset": [1, 2]}]})",
          "expected an array of 3 numbers"},
         {R"({"name": "X", "layer": 40})", "\"layer\": expected a layer number 0..31"},
+        // The first and last of the 32 layers, and one past each end.
+        {R"({"name": "X", "layer": 0})", ""},
+        {R"({"name": "X", "layer": 31})", ""},
+        {R"({"name": "X", "layer": 32})", "\"layer\": expected a layer number 0..31"},
+        {R"({"name": "X", "layer": -1})", "\"layer\": expected a layer number 0..31"},
         {R"({"name": "X", "children": [{"name": "a/b"}]})", "cannot contain '/'"},
         // Numbers past what the field (or a double) can hold.
         {R"({"name": "X", "components": [{"type": "Probe", "speed": 1e400}]})",
@@ -196,6 +201,11 @@ TEST_F(ContentLoaderTest, BadContentNamesFileObjectAndField) {
         EXPECT_EQ(error.rfind("templates/T.json", 0), 0u) << "every message starts with the file: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+    std::string error;
+    auto top = ContentLoader::ParseTemplate(R"({"name": "X", "layer": 31})", "templates/T.json",
+                                            engine.templates, error);
+    ASSERT_TRUE(top) << error;
+    EXPECT_EQ(top->Root().Layer(), 31);
 }
 
 TEST_F(ContentLoaderTest, TemplateThatIncludesItselfIsAnError) {

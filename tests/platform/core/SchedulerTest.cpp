@@ -87,6 +87,50 @@ TEST_F(SchedulerTest, RepeatingInvokeKeepsItsPeriodAndCancels) {
     EXPECT_EQ(t->fired.size(), 4u);
 }
 
+TEST_F(SchedulerTest, ARepeatingCallKeepsToItsOwnClockWhateverTheFrameLength) {
+    // Each call is due a period after the last one was due, not after it ran:
+    // fired late by part of a frame, the next is not pushed back by it.
+    struct Case {
+        float period, frame;  // s
+        int calls;            // in 10 s
+    } cases[] = {{0.25f, 0.07f, 40}, {0.25f, 0.1f, 40}, {1.0f, 0.3f, 10}, {0.1f, 1.0f / 60.0f, 100}};
+    for (const Case& c : cases) {
+        const float start = Time::time;
+        auto* t = scene().CreateObject("t").AddComponent<Timed>();
+        t->InvokeRepeating("Ping", c.period, c.period);
+        RunUntil(start + 10.0f - 1e-3f, c.frame);
+        ASSERT_EQ(static_cast<int>(t->fired.size()), c.calls)
+            << c.period << " s period, " << c.frame << " s frames";
+        for (size_t i = 0; i < t->fired.size(); ++i) {
+            const float late = t->fired[i] - start - c.period * static_cast<float>(i + 1);
+            EXPECT_GE(late, -1e-4f) << "call " << i;
+            EXPECT_LT(late, c.frame) << "call " << i << " of " << c.period << " s period, " << c.frame
+                                     << " s frames";
+        }
+        Destroy(t->object());
+        Frames(1, c.frame);
+    }
+}
+
+TEST_F(SchedulerTest, ACallOrWaitDueAtExactlyAFramesTimeRunsInThatFrame) {
+    // Eighths of a second add up exactly, so frame 4 is at 0.5 s to the last bit.
+    auto* t = scene().CreateObject("t").AddComponent<Timed>();
+    t->Invoke("Ping", 0.5f);
+    t->InvokeRepeating("Pong", 0.25f, 0.25f);
+    t->StartRoutine(t->WaitTwice());  // waits 1 s, then a frame
+    Frames(3, 0.125f);
+    EXPECT_TRUE(t->fired.empty());
+    EXPECT_EQ(t->pongs, 1) << "0.25 s";
+    Frames(1, 0.125f);
+    ASSERT_EQ(t->fired.size(), 1u) << "due at 0.5 s, run in the frame at 0.5 s";
+    EXPECT_EQ(t->fired[0], 0.5f);
+    EXPECT_EQ(t->pongs, 2);
+    Frames(4, 0.125f);
+    EXPECT_EQ(t->pongs, 4) << "0.25, 0.5, 0.75 and 1 s";
+    EXPECT_EQ(t->steps, (std::vector<std::string>{"begin", "after 1s @100"}))
+        << "resumed in the frame at 1 s";
+}
+
 TEST_F(SchedulerTest, CancelByNameLeavesOtherOperations) {
     auto* t = scene().CreateObject("t").AddComponent<Timed>();
     t->Invoke("Ping", 0.5f);

@@ -75,6 +75,39 @@ TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinReach) {
     EXPECT_GT(hit.position.x, 2.35f) << "kept an agent radius from the block";
 }
 
+TEST_F(NavMeshTest, SamplePositionReachesOnlyAsFarAsItsDistanceInAStraightLine) {
+    Ground();
+    NavMeshHit edge;
+    ASSERT_TRUE(NavMesh::SamplePosition({40, 0, 0}, edge, 20.0f));
+    // The mesh's +x edge (an agent radius inside the ground's) and its surface there.
+    const float x = edge.position.x, y = edge.position.y;
+    ASSERT_GT(x, 28.0f);
+    struct Case {
+        float out, up;  // m beyond the edge and above the mesh
+        bool found;     // within 2 m in a straight line, not just within a 2 m box
+    } cases[] = {
+        {1.2f, 1.2f, true},    // 1.70 m
+        {1.5f, 1.5f, false},   // 2.12 m: inside the box, beyond the reach
+        {1.9f, 0.0f, true},    //
+        {2.2f, 0.0f, false},   //
+        {-1.0f, 1.8f, true},   // straight above the mesh
+        {-1.0f, 2.2f, false},  //
+        {1.0f, -1.5f, true},   // below, 1.80 m
+        {1.6f, -1.6f, false},  // 2.26 m
+    };
+    for (const Case& c : cases) {
+        const Vec3 from{x + c.out, y + c.up, 0};
+        NavMeshHit hit;
+        EXPECT_EQ(NavMesh::SamplePosition(from, hit, 2.0f), c.found) << c.out << " out, " << c.up << " up";
+        EXPECT_EQ(hit.hit, c.found);
+        if (c.found) {
+            EXPECT_NEAR(hit.distance, math::Distance(from, hit.position), 1e-4f);
+        }
+    }
+    NavMeshHit none;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0.5f, 0}, none, 0.0f)) << "no reach finds nothing";
+}
+
 TEST_F(NavMeshTest, CacheHitEqualsFreshBuildAndChangesMissIt) {
     Ground();
     Box({0, 1, 0}, {20, 2, 1}, "Wall");

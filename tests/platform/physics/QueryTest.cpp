@@ -7,8 +7,8 @@
 
 namespace {
 
-// One box per layer in use (plus two others), in a row along x.
-const int kLayers[] = {0, 2, 5, 8, 10, 11, 12, 16};
+// One box per layer in use (plus two others, and the last of the 32), in a row along x.
+const int kLayers[] = {0, 2, 5, 8, 10, 11, 12, 16, 31};
 
 struct MaskCase {
     const char* name;
@@ -22,8 +22,10 @@ const MaskCase kMasks[] = {
     {"use ray", Layers::MASK_SEAT, {11}},
     {"grenades", Layers::MASK_LEVEL_AND_VEHICLES, {0, 12}},
     {"line of fire", Layers::MASK_ACTORS_AND_VEHICLES, {8, 10, 12}},
-    {"projectiles", Layers::MASK_ALL_BUT_SEATS, {0, 2, 5, 8, 10, 12, 16}},
-    {"default", Layers::MASK_DEFAULT, {0, 5, 8, 10, 11, 12, 16}},
+    {"projectiles", Layers::MASK_ALL_BUT_SEATS, {0, 2, 5, 8, 10, 12, 16, 31}},
+    {"default", Layers::MASK_DEFAULT, {0, 5, 8, 10, 11, 12, 16, 31}},
+    {"the last layer", Layers::Mask(31), {31}},
+    {"everything", Layers::MASK_ALL, {0, 2, 5, 8, 10, 11, 12, 16, 31}},
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "HiddenWindow.h"
 #include "TempFolder.h"
@@ -126,6 +128,24 @@ TEST(ProgramWindowTest, NightModeDarkensTheScene) {
     float night = Screenshot("proving_ground", true).Brightness();
     EXPECT_GT(day, 0.3f);
     EXPECT_LT(night, day * 0.4f) << "day " << day << ", night " << night;
+}
+
+// Each run starts with nobody at the controls; a window says someone is there,
+// on the second run in the process as on the first.
+TEST(ProgramWindowTest, EveryWindowedRunInTheProcessHasItsPlayer) {
+    TempFolder folder("window-runs");
+    for (const char* run : {"first", "second"}) {
+        const std::string events = folder / (std::string(run) + ".jsonl");
+        EXPECT_EQ(Program::Run({"--level", "proving_ground", "--frames", "70", "--window", "426x240",
+                                "--screenshot", folder / "shot.png", "--events", events, "--config-dir",
+                                folder / "config"}),
+                  0);
+        std::ifstream in(events);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("\"ev\":\"loadout_open\""), std::string::npos)
+            << "the " << run << " run opened the player's loadout";
+    }
 }
 
 TEST_F(WindowTest, CameraRendersOnceIntoARenderTexture) {
