@@ -133,9 +133,11 @@ public:
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
                                                                    "狙击枪",   "冲锋枪",   "侦察枪"};
-    static constexpr std::array<const char*, 1> secondaryWeaponNames{"手枪"};
-    static constexpr std::array<const char*, 10> gearNames{"导弹一号",
+    // One bot in four carries a wrench for close quarters instead of the pistol.
+    static constexpr std::array<const char*, 4> secondaryWeaponNames{"手枪", "手枪", "手枪", "扳手"};
+    static constexpr std::array<const char*, 11> gearNames{"导弹一号",
                                                            "导弹一号",
+                                                           "标枪",
                                                            "碎片雷",
                                                            "碎片雷",
                                                            "碎片雷",
@@ -256,6 +258,9 @@ public:
     bool HasEffectiveWeaponAgainst(Actor* targetActor);
     void SwitchToEffectiveWeapon(Actor* targetActor);
     void SwitchToPrimaryWeapon();
+    // Draws a carried melee weapon for a target at arm's length and puts it away
+    // once the target is out of its reach; true when it switched.
+    bool SwitchForArmsLength(Actor* targetActor);
     bool IsReloading() const;
     bool CoolingDown() const;
     static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode

@@ -18,6 +18,7 @@
 #include "vehicles/Seat.h"
 #include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
+#include "weapons/MeleeWeapon.h"
 #include "weapons/Weapon.h"
 
 // ---- lead ------------------------------------------------------------------
@@ -103,6 +104,29 @@ void AiActorController::SwitchToPrimaryWeapon() {
         }
 }
 
+bool AiActorController::SwitchForArmsLength(Actor* targetActor) {
+    Actor* body = actor.Get();
+    if (!body || !targetActor) return false;
+    const float range = math::Distance(body->Position(), targetActor->Position());
+    Weapon* held = body->activeWeapon.Get();
+    if (auto* melee = dynamic_cast<MeleeWeapon*>(held)) {
+        if (melee->EffectiveAtRange(range)) return false;
+        // Out of reach: back to a gun (the melee weapon is not effective there).
+        SwitchToEffectiveWeapon(targetActor);
+        return body->activeWeapon.Get() != held;
+    }
+    const Actor::TargetType kind = targetActor->GetTargetType();
+    for (int slot = 0; slot < Actor::WEAPON_SLOTS; ++slot) {
+        auto* melee = dynamic_cast<MeleeWeapon*>(body->weapons[static_cast<size_t>(slot)].Get());
+        if (melee && melee->EffectiveAtRange(range) &&
+            melee->EffectivenessAgainst(kind) != Weapon::Effectiveness::No) {
+            body->SwitchWeapon(slot);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AiActorController::IsReloading() const {
     Weapon* w = actor ? actor->activeWeapon.Get() : nullptr;
     return w && w->reloading;
@@ -174,6 +198,7 @@ Vec3 AiActorController::AimAxis() {
 
 float AiActorController::EngageTick() {
     Actor* body = actor.Get();
+    if (SwitchForArmsLength(target.Get())) return AI_TICK_PERIOD;
     Weapon* w = body->activeWeapon.Get();
     if (w->IsEmpty()) {
         SwitchToEffectiveWeapon(target.Get());

@@ -167,10 +167,13 @@ void DecalManager::InitMeshes() {
         shape.uvs[static_cast<size_t>(i)] = Vec2(static_cast<float>(a), static_cast<float>(b));
     }
     shape.indices.reserve(static_cast<size_t>(maxVerts / 2 * 3));
+    // Nothing is drawn until the first decal (0 would mean every index).
+    shape.drawnIndices = 0;
     for (uint32_t q = 0; q < static_cast<uint32_t>(maxVerts / 4); ++q)
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) shape.indices.push_back(4 * q + k);
     shape.bounds = math::Bounds{Vec3(0.0f), Vec3(MESH_BOUNDS)};
     shape.dynamic = true;
+    shape.decalQuads = true;
 
     for (int k = 0; k < DECAL_TYPES; ++k) {
         auto type = static_cast<DecalType>(k);
@@ -180,6 +183,7 @@ void DecalManager::InitMeshes() {
         data.normals = shape.normals;
         data.uvs = shape.uvs;
         data.meshNeedsUpdating = false;
+        data.changedFrom = data.changedTo = data.usedVerts = 0;
         MeshLibrary::Register(data.mesh, shape);
         if (auto* r = Drawer(type).GetComponent<MeshRenderer>()) r->mesh = data.mesh;
         vertexIndex[static_cast<size_t>(k)] = 0;
@@ -191,16 +195,31 @@ void DecalManager::Update() {
     for (MeshData& data : decalMeshData) data.UpdateMesh();
 }
 
+void DecalManager::MeshData::Wrote(int first, int count) {
+    if (!meshNeedsUpdating) {
+        changedFrom = first;
+        changedTo = first + count;
+    } else {
+        changedFrom = std::min(changedFrom, first);
+        changedTo = std::max(changedTo, first + count);
+    }
+    usedVerts = std::max(usedVerts, first + count);
+    meshNeedsUpdating = true;
+}
+
 void DecalManager::MeshData::UpdateMesh() {
     if (!meshNeedsUpdating) return;
     meshNeedsUpdating = false;
     ::MeshData* target = MeshLibrary::Edit(mesh);
     if (!target || target->positions.size() != verts.size()) return;
-    // Same sizes: plain copies into the mesh's own storage, nothing allocated.
-    std::copy(verts.begin(), verts.end(), target->positions.begin());
-    std::copy(normals.begin(), normals.end(), target->normals.begin());
-    std::copy(uvs.begin(), uvs.end(), target->uvs.begin());
-    MeshLibrary::Changed(mesh);
+    // Only the vertices written since the last upload, copied into the mesh's own
+    // storage (nothing allocated) and handed on as a ranged change.
+    const auto from = static_cast<std::ptrdiff_t>(changedFrom), to = static_cast<std::ptrdiff_t>(changedTo);
+    std::copy(verts.begin() + from, verts.begin() + to, target->positions.begin() + from);
+    std::copy(normals.begin() + from, normals.begin() + to, target->normals.begin() + from);
+    std::copy(uvs.begin() + from, uvs.begin() + to, target->uvs.begin() + from);
+    target->drawnIndices = usedVerts / 4 * 6;
+    MeshLibrary::Changed(mesh, static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
 // ---- decals ----------------------------------------------------------------
@@ -247,7 +266,7 @@ void DecalManager::PushQuad(DecalType type, const Vec3& c1, const Vec3& c2, cons
     data.verts[i + 2] = c3;
     data.verts[i + 3] = c4;
     std::fill_n(data.normals.begin() + static_cast<std::ptrdiff_t>(i), 4, normal);
-    data.meshNeedsUpdating = true;
+    data.Wrote(a, 4);
     vertexIndex[k] = (a + 4) % maxVerts;
 }
 

@@ -27,13 +27,18 @@ public:
     static constexpr float MAX_SCENERY_DISTANCE = 0.2f;  // m of gap allowed under a decal's corners
     static constexpr float BLOOD_LAUNCH_SPEED = 2.0f;    // m/s of the random part of a drop's launch
 
-    // One kind's vertex buffers, written in place and uploaded at most once a frame.
+    // One kind's vertex buffers, written in place and uploaded at most once a frame:
+    // only the vertices written since the last upload.
     struct MeshData {
         std::string mesh;  // name of the renderable mesh (MeshLibrary)
         std::vector<Vec3> verts;
         std::vector<Vec3> normals;
         std::vector<Vec2> uvs;
         bool meshNeedsUpdating = false;
+        int changedFrom = 0, changedTo = 0;  // vertices written since the last upload
+        int usedVerts = 0;                   // vertices ever written: the rest are not drawn
+
+        void Wrote(int first, int count);
 
         void UpdateMesh();
     };

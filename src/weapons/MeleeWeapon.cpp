@@ -1,5 +1,7 @@
 #include "weapons/MeleeWeapon.h"
 
+#include "actors/Actor.h"
+#include "actors/ActorController.h"
 #include "actors/Hitbox.h"
 #include "actors/Hurtable.h"
 #include "platform/audio/AudioClip.h"
@@ -33,6 +35,10 @@ Vec3 MeleeWeapon::SwingOrigin() {
 }
 
 Vec3 MeleeWeapon::SwingDirection() {
+    // A bot's hand is not animated toward its target: it swings where it looks.
+    if (!Animated())
+        if (ActorController* brain = user ? user->controller.Get() : nullptr)
+            return math::Normalized(brain->FacingDirection());
     return configuration.muzzle ? configuration.muzzle->transform().Forward() : transform().Forward();
 }
 

@@ -1,5 +1,7 @@
 #include "weapons/WeaponPhotoShoot.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -20,53 +22,15 @@ void WeaponPhotoShoot::Start() {
 }
 
 bool WeaponPhotoShoot::Shoot() {
-    // 1. The big first picture.
-    renderTexture = RenderTexture::Create(FIRST_PASS_SIZE, FIRST_PASS_SIZE);
-    // 2. The target, at the origin, without the arms that hold it.
     Weapon* weapon = GetScene() ? GetScene()->FindObjectOfType<Weapon>() : nullptr;
     Object* target = weapon ? &weapon->object() : fallbackTarget.Get();
     if (!target) {
         Log::Error("No weapon target");
         return false;
     }
-    target->transform().SetPosition(Vec3(0.0f));
-    if (Transform* arms = target->transform().Find("Arms"))
-        if (auto* r = arms->object().GetComponent<MeshRenderer>()) r->SetEnabled(false);
-    // 3. One flat material, and the bounds of what is drawn (from an empty box at the origin).
-    math::Bounds bounds;
-    for (MeshRenderer* r : target->GetComponentsInChildren<MeshRenderer>()) {
-        if (!r->Enabled()) continue;
-        r->sharedMaterial.clear();
-        r->material = material;
-        const math::Bounds b = r->WorldBounds();
-        bounds.Encapsulate(b.Min());
-        bounds.Encapsulate(b.Max());
-    }
-    // 4. From the side, framed on the weapon's length.
-    Camera* first = camera.Get();
-    const float e = bounds.Extents().z;
-    orthographicSize = e + e * (5.0f - 5.0f * sizeMultiplier) + 0.1f;
-    Log::Info("Weapon photo: orthographic size ", orthographicSize);
-    if (first) {
-        first->transform().SetPositionAndRotation({-10, bounds.center.y, bounds.center.z},
-                                                  math::LookRotation({1, 0, 0}));
-        first->orthographic = true;
-        first->orthographicSize = orthographicSize;
-        first->aspect = 1;
-        first->targetTexture = renderTexture;
-        first->Render();
-        first->SetEnabled(false);
-    }
-    if (MeshRenderer* quad = pass2Quad.Get()) quad->material.texture = renderTexture.TextureName();
-    // 5. The icon's shape.
+    // The icon's shape.
     RenderTexture icon = RenderTexture::Create(large ? 1760 : 840, 608);
-    if (Camera* second = pass2Camera.Get()) {
-        second->orthographicSize *= large ? 0.5f : 0.85f;
-        second->targetTexture = icon;
-        second->Render();
-        second->SetEnabled(false);
-    }
-    // 6. The file.
+    if (!Photograph(*target, icon)) return false;
     Log::Info("Writing stream");
     std::string error;
     if (!icon.SavePng(outputPath, error)) {
@@ -74,5 +38,56 @@ bool WeaponPhotoShoot::Shoot() {
         return false;
     }
     Log::Info("Done!");
+    return true;
+}
+
+bool WeaponPhotoShoot::Photograph(Object& target, const RenderTexture& picture) {
+    Camera* second = pass2Camera.Get();
+    // 1. The big first picture (the picture itself when there is no second pass).
+    renderTexture = second ? RenderTexture::Create(firstPassSize, firstPassSize) : picture;
+    // 2. The target, on the stage, without the arms that hold it.
+    target.transform().SetPosition(stage);
+    if (Transform* arms = target.transform().Find("Arms"))
+        if (auto* r = arms->object().GetComponent<MeshRenderer>()) r->SetEnabled(false);
+    // 3. One flat material, and the bounds of what is drawn.
+    math::Bounds bounds;
+    bool any = false;
+    for (MeshRenderer* r : target.GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->Enabled()) continue;
+        r->sharedMaterial.clear();
+        r->material = material;
+        const math::Bounds b = r->WorldBounds();
+        if (!any) bounds = b;
+        bounds.Encapsulate(b.Min());
+        bounds.Encapsulate(b.Max());
+        any = true;
+    }
+    if (!any) return false;
+    // 4. From the side, framed on the weapon's length.
+    Camera* first = camera.Get();
+    const float e = bounds.Extents().z;
+    const float aspect =
+        second ? 1.0f : static_cast<float>(picture.Width()) / static_cast<float>(picture.Height());
+    orthographicSize = fitMargin > 0 ? fitMargin * std::max(bounds.Extents().y, e / aspect)
+                                     : e + e * (5.0f - 5.0f * sizeMultiplier) + 0.1f;
+    Log::Info("Weapon photo: orthographic size ", orthographicSize);
+    if (first) {
+        first->transform().SetPositionAndRotation({stage.x - 10, bounds.center.y, bounds.center.z},
+                                                  math::LookRotation({1, 0, 0}));
+        first->orthographic = true;
+        first->orthographicSize = orthographicSize;
+        first->aspect = aspect;
+        first->targetTexture = renderTexture;
+        first->Render();
+        first->SetEnabled(false);
+    }
+    if (MeshRenderer* quad = pass2Quad.Get()) quad->material.texture = renderTexture.TextureName();
+    // 5. The second pass frames the first into the picture.
+    if (second) {
+        second->orthographicSize *= large ? 0.5f : 0.85f;
+        second->targetTexture = picture;
+        second->Render();
+        second->SetEnabled(false);
+    }
     return true;
 }

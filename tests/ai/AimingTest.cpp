@@ -4,6 +4,7 @@
 
 #include "AiFixture.h"
 #include "ai/ForcedAiTarget.h"
+#include "weapons/MeleeWeapon.h"
 
 namespace {
 using E = Weapon::Effectiveness;
@@ -417,6 +418,40 @@ TEST_F(AimingTest, AnExplodingShotIsHeldWhileAMateStandsInItsBlast) {
     Frames(1);
     RunUntil(Time::time + 3.0f);
     EXPECT_FALSE(Events("fire").empty());
+}
+
+// At arm's length a bot that carries a wrench strikes with it; once the target
+// is out of the wrench's reach it takes its gun again.
+TEST_F(AimingTest, AtArmsLengthABotStrikesWithItsWrenchAndTakesItsGunAgainBeyond) {
+    Catalogue();
+    Actor* a = Bot(0, {0, 0, 0});
+    for (Ref<Weapon>& w : a->weapons)
+        if (w) {
+            Destroy(w->object());
+            w.Reset();
+        }
+    a->SpawnWeapon(WeaponManager::EntryNamed("突击步枪"), 0);
+    a->SpawnWeapon(WeaponManager::EntryNamed("扳手"), 1);
+    auto* wrench = dynamic_cast<MeleeWeapon*>(a->weapons[1].Get());
+    ASSERT_TRUE(wrench);
+    Draw(a, 0);
+    ForcedAiTarget* t = Target({0.2f, 1, 1.2f});
+    Object& box = scene().CreateObject("TargetBox", &t->object());
+    box.SetLayer(Hitbox::LAYER);
+    box.AddComponent<BoxCollider>()->SetSize({0.6f, 1.8f, 0.6f});
+    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(t);
+    RunUntil(Time::time + 4.0f);
+    ASSERT_EQ(Brain(a)->target.Get(), t);
+    EXPECT_EQ(a->activeWeaponSlot, 1) << "the wrench, not the rifle, at arm's length";
+    EXPECT_GT(wrench->strikes, 0);
+    EXPECT_GT(t->hits, 0);
+
+    t->transform().SetPosition({0, 1, 12});
+    RunUntil(Time::time + 2.0f);
+    EXPECT_EQ(a->activeWeaponSlot, 0) << "out of reach: the rifle again";
+    const int strikes = wrench->strikes;
+    RunUntil(Time::time + 2.0f);
+    EXPECT_EQ(wrench->strikes, strikes);
 }
 
 // A grenade bursts seconds after the throw: a mate walking toward where it

@@ -45,6 +45,9 @@ TEST_F(DecalTest, RingOverwritesTheOldestDecalWhenFull) {
     EXPECT_EQ(m->VertexIndex(T::Impact), 4);
     EXPECT_NEAR(m->Mesh(T::Impact).verts[0].x, 20.0f, 0.5f);
     EXPECT_EQ(m->VertexIndex(T::BloodRed), 0);  // each kind keeps its own ring
+    Frames(1);
+    EXPECT_EQ(MeshLibrary::Find(m->Mesh(T::Impact).mesh)->drawnIndices, 6 * 200) << "all in use once wrapped";
+    EXPECT_EQ(MeshLibrary::Find(m->Mesh(T::BloodRed).mesh)->drawnIndices, 0) << "none yet";
 }
 
 TEST_F(DecalTest, ManyDecalsInOneFrameCostOneUploadPerKind) {
@@ -61,8 +64,22 @@ TEST_F(DecalTest, ManyDecalsInOneFrameCostOneUploadPerKind) {
     Frames(1);
     EXPECT_EQ(MeshLibrary::Version(mesh), before + 1);
     EXPECT_NEAR(MeshLibrary::Find(mesh)->positions[4 * 49].x, 24.5f, 0.3f);
+    // Only what was written goes up again, and only the quads in use are drawn.
+    size_t first = 99, count = 0;
+    ASSERT_TRUE(MeshLibrary::ChangedSince(mesh, before, first, count));
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(count, 4u * 50);
+    EXPECT_EQ(MeshLibrary::Find(mesh)->drawnIndices, 6 * 50);
     Frames(1);  // nothing new, nothing uploaded
     EXPECT_EQ(MeshLibrary::Version(mesh), before + 1);
+    DecalManager::AddDecal({0, 0, 3}, math::UP, 0.3f, T::Impact);
+    DecalManager::AddDecal({1, 0, 3}, math::UP, 0.3f, T::Impact);
+    Frames(1);
+    ASSERT_TRUE(MeshLibrary::ChangedSince(mesh, before + 1, first, count));
+    EXPECT_EQ(first, 4u * 50);
+    EXPECT_EQ(count, 8u);
+    EXPECT_NEAR(MeshLibrary::Find(mesh)->positions[4 * 51].x, 1.0f, 0.3f);
+    EXPECT_EQ(MeshLibrary::Find(mesh)->drawnIndices, 6 * 52);
     EXPECT_EQ(MeshLibrary::Version(m->Mesh(T::BloodBlue).mesh), MeshLibrary::Version("BloodBlue mesh"));
 }
 

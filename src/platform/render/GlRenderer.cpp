@@ -83,7 +83,8 @@ bool GlRenderer::Init(std::string& error) {
         !terrain_.Build("terrain.vert", "terrain.frag", error) ||
         !sky_.Build("sky.vert", "sky.frag", error) || !water_.Build("water.vert", "water.frag", error) ||
         !particle_.Build("particle.vert", "particle.frag", error) ||
-        !screen_.Build("screen.vert", "screen.frag", error))
+        !screen_.Build("screen.vert", "screen.frag", error) ||
+        !decal_.Build("decal.vert", "decal.frag", error))
         return false;
 
     glGenBuffers(1, &frameUbo_);
@@ -301,6 +302,7 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, float scale) {
     DrawTerrain(camera.ViewFrustum(), false, Mat4(1.0f));
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
     DrawWater(camera);
+    DrawDecals();
     DrawBatches(transparent_, true);
     DrawParticles(camera);
     if (camera.filmGrain > 0) DrawGrain(camera.filmGrain);
@@ -398,6 +400,7 @@ int GlRenderer::DrawFlags(const Material& m, bool receiveShadows, bool textured)
 void GlRenderer::CollectMeshes(Camera& camera) {
     opaque_.clear();
     transparent_.clear();
+    decals_.clear();
     const Scene* scene = camera.GetScene();
     const Frustum frustum = camera.ViewFrustum();
     const Vec3 eye = camera.transform().Position();
@@ -432,7 +435,7 @@ void GlRenderer::CollectMeshes(Camera& camera) {
                   mesh->indexCount,
                   {model, Linear4(m.color), Vec4(Linear(m.emission), math::Clamp01(m.smoothness)),
                    Vec4(m.textureScale, m.textureOffset)}};
-        (m.transparent ? transparent_ : opaque_).push_back(v);
+        (data->decalQuads ? decals_ : m.transparent ? transparent_ : opaque_).push_back(v);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -501,6 +504,36 @@ void GlRenderer::DrawBatches(std::vector<Visible>& items, bool transparent) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+}
+
+void GlRenderer::DrawDecals() {
+    if (decals_.empty()) return;
+    scratch_.clear();
+    for (const Visible& v : decals_) scratch_.push_back(v.instance);
+    UploadInstances(scratch_);
+    decal_.Use();
+    glUniform2f(decal_.Uniform("uDecalPixels"), pixelsPerRadian_, DECAL_MIN_PIXELS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Lifted a little towards the eye as well, so far decals do not flicker into their surface.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    for (size_t i = 0; i < decals_.size(); ++i) {
+        const Visible& v = decals_[i];
+        glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : whiteTex_);
+        glBindVertexArray(v.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        PointInstances(static_cast<GLintptr>(i * sizeof(Instance)));
+        glDrawElementsInstanced(GL_TRIANGLES, v.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++stats_.drawCalls;
+        ++stats_.instances;
+        stats_.triangles += v.indexCount / 3;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 // ---- section: shadows ------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // Internal (GL): the forward renderer. Per camera, in order: shadow map from
 // the sun, opaque meshes (instanced by mesh and material kind), terrain and
-// vegetation, sky, water, transparent meshes back to front, particles, film
+// vegetation, sky, water, decals, transparent meshes back to front, particles, film
 // grain. After all cameras: the screen tint. Resources (meshes, textures,
 // render targets) are mirrored lazily from the headless-safe libraries and
 // re-uploaded when their version changes.
@@ -28,7 +28,8 @@ class GlRenderer {
 public:
     static constexpr int MAX_POINT_LIGHTS = 8;
     static constexpr float BASE_EXPOSURE = 1.1f;
-    static constexpr float MIN_PIXELS = 1.5f;  // meshes smaller than this on screen are skipped
+    static constexpr float MIN_PIXELS = 1.5f;        // meshes smaller than this on screen are skipped
+    static constexpr float DECAL_MIN_PIXELS = 1.5f;  // decal half-diagonals under this are dropped
     static inline const Vec3 DEFAULT_SUN_EULER{45.0f, 60.0f, 0.0f};  // degrees, for scenes without a sun
     static constexpr Rgba DEFAULT_SUN_COLOR{1.0f, 0.94f, 0.84f, 1.0f};
     static constexpr float DEFAULT_SUN_INTENSITY = 1.4f;
@@ -39,6 +40,13 @@ public:
         Vec4 color;     // linear rgb, alpha
         Vec4 emission;  // linear rgb, w = smoothness
         Vec4 uvST;      // xy scale, zw offset
+    };
+    // One vertex of a mesh as uploaded (the attribute layout of standard.vert).
+    struct MeshVertex {
+        Vec3 position;
+        Vec3 normal;
+        Vec4 color;  // linear; a decal quad's centre in the decal pass
+        Vec2 uv;
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -87,6 +95,9 @@ public:
     GpuTarget* TargetFor(const RenderTexture& texture);
     void ReleaseTarget(uint32_t id);
     void UploadMesh(GpuMesh& gpu, const MeshData& data);
+    // Vertices [first, first + count) again, into the mesh's existing buffer.
+    void UploadVertices(GpuMesh& gpu, const MeshData& data, size_t first, size_t count);
+    void FillVertices(const MeshData& data, size_t first, size_t end);  // into vertexScratch_
     void ConfigureInstanceAttributes(GLuint vao);
     void PointInstances(GLintptr offset);
     void MakeNoise();
@@ -148,6 +159,7 @@ private:
     void Clear(Camera& camera, const Vec4& pixelRect);
     void CollectMeshes(Camera& camera);
     void DrawBatches(std::vector<Visible>& items, bool transparent);
+    void DrawDecals();  // decal meshes: after the opaque world, before other transparent things
     bool ShadowPass(Camera& camera);
     void DrawShadowCasters(const Frustum& lightFrustum, const Mat4& lightViewProj);
     void DrawSky(Camera& camera);
@@ -169,7 +181,7 @@ private:
     // ---- particles (GlParticles.cpp) ----
     void DrawParticles(Camera& camera);
 
-    GlProgram standard_, shadow_, terrain_, sky_, water_, particle_, screen_;
+    GlProgram standard_, shadow_, terrain_, sky_, water_, particle_, screen_, decal_;
     GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -181,7 +193,7 @@ private:
     GLsizei waterIndexCount_ = 0;
     FrameBlock frame_{};
     bool shadowsOn_ = false;
-    int viewMask_ = -1;  // culling mask of the camera being drawn (terrains follow it too)
+    int viewMask_ = -1;            // culling mask of the camera being drawn (terrains follow it too)
     float pixelsPerRadian_ = 600;  // of the camera being drawn: screen pixels per radian of view
     float pointScale_ = 1;         // screen pixels per point, as of the last frame
     Mat4 lightViewProj_{1.0f};
@@ -195,7 +207,8 @@ private:
     std::unordered_map<uint32_t, GpuTarget> targets_;
     std::unordered_map<uint32_t, std::unique_ptr<TerrainCache>> terrains_;  // by component handle
 
-    std::vector<Visible> opaque_, transparent_;
+    std::vector<Visible> opaque_, transparent_, decals_;
     std::vector<Instance> scratch_;
+    std::vector<MeshVertex> vertexScratch_;
     RenderStats stats_;
 };

@@ -8,12 +8,7 @@
 #include "platform/render/TextureLibrary.h"
 
 namespace {
-struct Vertex {
-    Vec3 position;
-    Vec3 normal;
-    Vec4 color;  // linear
-    Vec2 uv;
-};
+using Vertex = GlRenderer::MeshVertex;
 constexpr int NOISE_SIZE = 256;
 }  // namespace
 
@@ -33,30 +28,75 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::string& name, const MeshData
         ConfigureInstanceAttributes(slot->vao);
     }
     if (slot->version != version) {
-        UploadMesh(*slot, *data);
+        size_t first = 0, count = 0;
+        if (slot->version != 0 && slot->vertexBytes == data->positions.size() * sizeof(Vertex) &&
+            MeshLibrary::ChangedSince(name, slot->version, first, count))
+            UploadVertices(*slot, *data, first, count);
+        else
+            UploadMesh(*slot, *data);
         slot->version = version;
     }
     return slot.get();
 }
 
-void GlRenderer::UploadMesh(GpuMesh& gpu, const MeshData& data) {
-    std::vector<Vertex> vertices(data.positions.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        Vertex& v = vertices[i];
+namespace {
+GLsizei DrawnIndices(const MeshData& data) {
+    const size_t all = data.indices.size();
+    return static_cast<GLsizei>(data.drawnIndices >= 0 ? std::min(static_cast<size_t>(data.drawnIndices), all)
+                                                       : all);
+}
+}  // namespace
+
+void GlRenderer::FillVertices(const MeshData& data, size_t first, size_t end) {
+    vertexScratch_.resize(end - first);
+    Vertex* out = vertexScratch_.data();
+    for (size_t i = first; i < end; ++i) {
+        Vertex& v = out[i - first];
         v.position = data.positions[i];
         v.normal = i < data.normals.size() ? data.normals[i] : math::UP;
         Rgba c = i < data.colors.size() ? data.colors[i] : Rgba{};
         v.color = Vec4(Linear(c), c.a);
         v.uv = i < data.uvs.size() ? data.uvs[i] : Vec2(0.0f);
     }
+    if (data.decalQuads) {
+        // The decal pass reads each quad's centre from the colour (decals have none of their own).
+        for (size_t q = first; q + 4 <= end; q += 4) {
+            const Vec3 centre = 0.25f * (data.positions[q] + data.positions[q + 1] + data.positions[q + 2] +
+                                         data.positions[q + 3]);
+            for (size_t k = 0; k < 4; ++k) out[q - first + k].color = Vec4(centre, 1.0f);
+        }
+    }
+}
+
+void GlRenderer::UploadVertices(GpuMesh& gpu, const MeshData& data, size_t first, size_t count) {
+    const size_t n = data.positions.size();
+    size_t end = std::min(first + count, n);
+    first = std::min(first, end);
+    if (data.decalQuads) {
+        first &= ~size_t(3);
+        end = std::min((end + 3) & ~size_t(3), n);
+    }
+    if (end > first) {
+        FillVertices(data, first, end);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(Vertex)),
+                        GLsizeiptr((end - first) * sizeof(Vertex)), vertexScratch_.data());
+    }
+    gpu.indexCount = DrawnIndices(data);
+}
+
+void GlRenderer::UploadMesh(GpuMesh& gpu, const MeshData& data) {
+    FillVertices(data, 0, data.positions.size());
+    const void* vertices = vertexScratch_.data();
     const GLenum usage = data.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    const size_t vbytes = vertices.size() * sizeof(Vertex), ibytes = data.indices.size() * sizeof(uint32_t);
+    const size_t vbytes = data.positions.size() * sizeof(Vertex),
+                 ibytes = data.indices.size() * sizeof(uint32_t);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     if (data.dynamic && vbytes == gpu.vertexBytes)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), vertices);
     else
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), vertices.data(), usage);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), vertices, usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     if (data.dynamic && ibytes == gpu.indexBytes)
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), data.indices.data());
@@ -64,7 +104,7 @@ void GlRenderer::UploadMesh(GpuMesh& gpu, const MeshData& data) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), data.indices.data(), usage);
     gpu.vertexBytes = vbytes;
     gpu.indexBytes = ibytes;
-    gpu.indexCount = static_cast<GLsizei>(data.indices.size());
+    gpu.indexCount = DrawnIndices(data);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,

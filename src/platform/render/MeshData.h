@@ -24,6 +24,10 @@ struct MeshData {
     std::vector<Vec4> boneWeights;                    // skinning: weight of each of those bones
     math::Bounds bounds;   // RecalculateBounds() fits it; may be set larger on purpose (never culled)
     bool dynamic = false;  // rewritten often (decals): the renderer streams it instead of keeping it
+    // Flat quads laid on surfaces, four vertices each (decals): drawn by the decal
+    // pass, which shrinks and drops far and back-facing quads whole.
+    bool decalQuads = false;
+    long drawnIndices = -1;  // only this many leading indices are drawn (-1: all)
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }

@@ -1,5 +1,7 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 
@@ -14,6 +16,15 @@ struct Entry {
     bool primitive = false;
     std::string lowDetail;  // stand-in when small on screen
     float lowBelowPixels = 0;
+    // The latest ranged changes (the version each made, vertices [first, end)), oldest
+    // first; a whole change empties it.
+    struct Edit {
+        uint32_t version = 0;
+        size_t first = 0, end = 0;
+    };
+    static constexpr size_t EDITS = 8;
+    std::array<Edit, EDITS> edits{};
+    size_t editCount = 0;
 };
 constexpr float PRIMITIVE_LOW_DETAIL_PIXELS = 30.0f;
 
@@ -54,6 +65,7 @@ struct Registry {
             slot->id = nextId++;
         } else {
             ++slot->version;
+            slot->editCount = 0;
         }
         slot->data = std::move(data);
         return *slot;
@@ -172,7 +184,35 @@ MeshData* MeshLibrary::Edit(std::string_view name) {
 }
 
 void MeshLibrary::Changed(std::string_view name) {
-    if (Entry* e = Meshes().Find(name)) ++e->version;
+    if (Entry* e = Meshes().Find(name)) {
+        ++e->version;
+        e->editCount = 0;
+    }
+}
+
+void MeshLibrary::Changed(std::string_view name, size_t first, size_t count) {
+    Entry* e = Meshes().Find(name);
+    if (!e) return;
+    ++e->version;
+    if (e->editCount == Entry::EDITS) {
+        std::rotate(e->edits.begin(), e->edits.begin() + 1, e->edits.end());
+        --e->editCount;
+    }
+    e->edits[e->editCount++] = {e->version, first, first + count};
+}
+
+bool MeshLibrary::ChangedSince(std::string_view name, uint32_t version, size_t& first, size_t& count) {
+    Entry* e = Meshes().Find(name);
+    if (!e || e->editCount == 0 || e->edits[0].version > version + 1 || version > e->version) return false;
+    size_t lo = SIZE_MAX, hi = 0;
+    for (size_t i = 0; i < e->editCount; ++i)
+        if (e->edits[i].version > version) {
+            lo = std::min(lo, e->edits[i].first);
+            hi = std::max(hi, e->edits[i].end);
+        }
+    first = lo == SIZE_MAX ? 0 : lo;
+    count = hi > first ? hi - first : 0;
+    return true;
 }
 
 bool MeshLibrary::Remove(std::string_view name) {

@@ -28,6 +28,12 @@ public:
     // Write access for meshes that change (decals); call Changed(name) after editing.
     static MeshData* Edit(std::string_view name);
     static void Changed(std::string_view name);
+    // The same when only vertices [first, first + count) were rewritten: a renderer
+    // holding an earlier version uploads just those.
+    static void Changed(std::string_view name, size_t first, size_t count);
+    // The vertices rewritten since `version` when every change after it was a ranged
+    // one still remembered; false when the whole mesh must be uploaded again.
+    static bool ChangedSince(std::string_view name, uint32_t version, size_t& first, size_t& count);
     static bool Remove(std::string_view name);  // primitives cannot be removed
     // Counts changes of the mesh (0 when unknown); the renderer compares it with its copy.
     static uint32_t Version(std::string_view name);

@@ -73,6 +73,40 @@ TEST(MeshLibraryTest, RegisteringChecksTheDataAndCountsVersions) {
     EXPECT_EQ(MeshLibrary::Version("test_part"), 0u);
 }
 
+TEST(MeshLibraryTest, RangedChangesTellARendererWhatToUploadAgain) {
+    ASSERT_TRUE(MeshLibrary::Register("test_ring", MeshLibrary::Plane({1, 1}, 8)));
+    const uint32_t v0 = MeshLibrary::Version("test_ring");
+    MeshLibrary::Changed("test_ring", 4, 4);
+    MeshLibrary::Changed("test_ring", 20, 8);
+    const uint32_t v2 = MeshLibrary::Version("test_ring");
+    size_t first = 99, count = 99;
+    struct Case {
+        uint32_t since;
+        size_t first, count;
+    };
+    // A renderer at v0 needs both ranges (their span), one at v0 + 1 only the second.
+    for (Case c : {Case{v0, 4, 24}, Case{v0 + 1, 20, 8}, Case{v2, 0, 0}}) {
+        ASSERT_TRUE(MeshLibrary::ChangedSince("test_ring", c.since, first, count)) << c.since;
+        EXPECT_EQ(first, c.first) << c.since;
+        EXPECT_EQ(count, c.count) << c.since;
+    }
+    EXPECT_FALSE(MeshLibrary::ChangedSince("test_ring", v0 - 1, first, count)) << "older than the ranges";
+    // A whole change (or a replacement) forgets the ranges; later ranges start a new history.
+    MeshLibrary::Changed("test_ring");
+    EXPECT_FALSE(MeshLibrary::ChangedSince("test_ring", v2, first, count));
+    const uint32_t v3 = MeshLibrary::Version("test_ring");
+    MeshLibrary::Changed("test_ring", 0, 4);
+    EXPECT_FALSE(MeshLibrary::ChangedSince("test_ring", v2, first, count));
+    EXPECT_TRUE(MeshLibrary::ChangedSince("test_ring", v3, first, count));
+    // Only the latest few ranges are remembered: a renderer far behind uploads everything.
+    for (int i = 0; i < 20; ++i) MeshLibrary::Changed("test_ring", 0, 4);
+    EXPECT_FALSE(MeshLibrary::ChangedSince("test_ring", v3, first, count));
+    EXPECT_TRUE(MeshLibrary::ChangedSince("test_ring", MeshLibrary::Version("test_ring") - 3, first, count));
+    ASSERT_TRUE(MeshLibrary::Register("test_ring", MeshLibrary::Plane({1, 1}, 8)));
+    EXPECT_FALSE(MeshLibrary::ChangedSince("test_ring", MeshLibrary::Version("test_ring") - 1, first, count));
+    EXPECT_TRUE(MeshLibrary::Remove("test_ring"));
+}
+
 TEST(MeshLibraryTest, LowDetailStandIns) {
     float below = 0;
     const std::string* low = MeshLibrary::LowDetail("sphere", below);

@@ -17,6 +17,7 @@
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -247,6 +248,66 @@ TEST_F(WindowTest, SharedMeshesAreInstancedAndTheSunCastsShadows) {
     // The shadow of a 1 m box 1.5 .. 2.5 m up with the sun 60° high lands about 0.9 .. 1.4 m along +z.
     float shadowed = lum({0, 0.05f, 1.6f}), lit = lum({0, 0.05f, -3.0f});
     EXPECT_LT(shadowed, lit * 0.75f) << "shadowed " << shadowed << ", lit " << lit;
+}
+
+TEST_F(WindowTest, DecalQuadsShowWhereTheyFaceTheEyeAndAreLargeEnoughOnScreen) {
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});  // looking along +z
+    RenderSettings::Active().fog = false;
+    // Quads as decals lay them: corners centre -/+ up -/+ right, right = normal x up.
+    MeshData m;
+    auto quad = [&](Vec3 centre, Vec3 normal, float size) {
+        const Vec3 up = Vec3(0, size * 0.5f, 0), right = math::Cross(normal, up);
+        const auto first = static_cast<uint32_t>(m.positions.size());
+        for (Vec3 c : {centre - up - right, centre + up - right, centre + up + right, centre - up + right}) {
+            m.positions.push_back(c);
+            m.normals.push_back(normal);
+        }
+        for (Vec2 uv : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}) m.uvs.push_back(uv);
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(first + k);
+    };
+    const Vec3 near{-1.5f, 0, 8}, away{1.5f, 0, 8}, far{0, 1.5f, 60}, unused{0, -1.5f, 8};
+    quad(near, math::BACK, 1.0f);     // faces the eye
+    quad(away, math::FORWARD, 1.0f);  // turned away
+    quad(far, math::BACK, 0.8f);      // three pixels across at this distance
+    quad(unused, math::BACK, 1.0f);   // past the drawn count
+    m.decalQuads = true;
+    m.dynamic = true;
+    m.drawnIndices = 18;
+    m.bounds = math::Bounds{Vec3(0.0f), Vec3(9999.0f)};
+    ASSERT_TRUE(MeshLibrary::Register("test_decals", m));
+    MeshRenderer& r = *scene().CreateObject("decals").AddComponent<MeshRenderer>();
+    r.mesh = "test_decals";
+    r.material.transparent = true;
+    r.material.color = {1, 1, 1, 1};
+
+    auto shows = [&](Vec3 world) {
+        std::vector<uint8_t> pixels = window->ReadScreen();
+        Vec3 s = cam.WorldToScreenPoint(world);
+        auto p = At(pixels, window->Width(), int(s.x), int(s.y));
+        return p[0] + p[1] + p[2] > 150;
+    };
+    window->RenderScene();
+    EXPECT_EQ(Renderer::Stats().drawCalls, 1) << "every quad of the mesh in one draw";
+    EXPECT_TRUE(shows(near));
+    EXPECT_FALSE(shows(away)) << "a decal seen from behind its surface";
+    EXPECT_FALSE(shows(far)) << "a decal of a few pixels fades into its centre";
+    EXPECT_FALSE(shows(unused));
+
+    // Through a narrow lens the far one covers pixels again and is drawn.
+    cam.fieldOfView = 4;
+    window->RenderScene();
+    EXPECT_TRUE(shows(far));
+    cam.fieldOfView = 60;
+
+    // A ranged change moves the first quad; the renderer takes just that range.
+    MeshData* edit = MeshLibrary::Edit("test_decals");
+    ASSERT_TRUE(edit);
+    for (int i = 0; i < 4; ++i) edit->positions[size_t(i)].y += 2.0f;
+    MeshLibrary::Changed("test_decals", 0, 4);
+    window->RenderScene();
+    EXPECT_FALSE(shows(near));
+    EXPECT_TRUE(shows(near + Vec3(0, 2, 0)));
+    MeshLibrary::Remove("test_decals");
 }
 
 TEST_F(WindowTest, TexturesFaceTheRightWayAndRenderTexturesShowOnMaterials) {
