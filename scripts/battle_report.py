@@ -30,6 +30,7 @@ made. A vehicle death is a drowning when it ends in the water, a fall when
 a crash or lying upside down destroyed it.
 """
 import argparse
+import collections
 import json
 import math
 import os
@@ -294,6 +295,8 @@ def soldier_figures(path):
     seconds = 0.0
     team_of = {}
     last_launch = {}  # actor -> time of its last launcher or grenade shot
+    destroyed_at = {}  # vehicle -> time it was destroyed
+    causes = collections.Counter()  # team kills by weapon
     snapshots = []
     with open(path) as f:
         for line in f:
@@ -318,6 +321,12 @@ def soldier_figures(path):
                         launch_self_kills += 1
                 if killer >= 0 and team_of.get(killer) == e["team"]:
                     team_kills += 1
+                    cause = e.get("weapon", "?")
+                    if cause == "vehicle" and destroyed_at.get(e.get("vehicle")) == e["t"]:
+                        cause = "vehicle crash"
+                    causes[cause] += 1
+            elif kind == "vehicle_destroyed":
+                destroyed_at[e["vehicle"]] = e["t"]
             elif kind == "resupply":
                 resupplies += 1
             elif kind == "heal":
@@ -365,6 +374,7 @@ def soldier_figures(path):
         "idle": statistics.mean(idle_shares) if idle_shares else 0.0,
         "cover_share": in_cover / dug_in if dug_in else None,
         "packs": packs,
+        "team_kill_causes": causes,
         "resupply_pm": resupplies / minutes,
         "heal_pm": heals / minutes,
     }
@@ -388,6 +398,11 @@ def report_soldiers(results):
           f" pistol {100 * statistics.mean(f['pistol_share'] for f in figures):.1f} % of shots;"
           f" idle {100 * idle:.2f} % (goal under {100 * IDLE_GOAL:.0f} %);"
           f" dug-in at cover {'n/a' if not covers else f'{100 * statistics.mean(covers):.0f} %'}")
+    causes = collections.Counter()
+    for f in figures:
+        causes.update(f["team_kill_causes"])
+    if causes:
+        print("  team kills by weapon: " + ", ".join(f"{w} {n}" for w, n in causes.most_common()))
     if any(f["team_kill_share"] >= TEAM_KILL_GOAL for f in figures):
         print("  GOAL MISSED: team kills at or above 5 % of deaths in a match")
         ok = False

@@ -126,9 +126,10 @@ public:
     // Clearance (as measured, probe offset included) under which an attack run breaks off.
     static constexpr float HELICOPTER_MIN_ATTACK_CLEARANCE = 25.0f;  // m
     static constexpr float DRIVER_STOPPING_MARGIN = 3.0f;            // m beyond the vehicle's coarse radius
-    static constexpr float FRIEND_CLEARANCE = 1.0f;     // m kept between a driven vehicle and a mate on foot
-    static constexpr float FRIEND_BRAKE_TIME = 1.2f;    // s of driving ahead a driver looks for mates
-    static constexpr float FRIEND_CREEP_SPEED = 0.05f;  // m/s: slower, the driver only lets off the throttle
+    static constexpr float FRIEND_CLEARANCE = 1.0f;   // m kept between a driven vehicle and a mate on foot
+    static constexpr float FRIEND_BRAKE_TIME = 2.0f;  // s of driving ahead a driver looks for mates
+    static constexpr float FRIEND_PASS_SPEED = 1.5f;  // m/s a driver slows to near a mate (rams need 3)
+    static constexpr float FRIEND_CREEP_THROTTLE = 0.3f;  // throttle at most at that pace
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -349,8 +350,10 @@ private:
     Vec3 AimAxis();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
     // A mate's body inside the cone the spread, the kick and the aim's wobble
-    // sweep around the line of fire.
-    bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim, float range) const;
+    // sweep around the line of fire, or, by the aim point and past it, nearer
+    // the line than the enemy.
+    bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
+                              const Vec3& aimPoint) const;
     void ReleaseTriggerForFriends();
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.

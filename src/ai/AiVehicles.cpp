@@ -119,9 +119,11 @@ Vec2 AiActorController::CarInput() {
     if (!a || !a->hasPath()) return Vec2(0.0f);
     Vec3 d = transform().InverseTransformDirection(a->steeringTarget() - transform().Position());
     Vec2 input{math::Clamp(2.0f * d.x, -1.0f, 1.0f), math::Clamp(d.z, 0.0f, 1.0f)};
-    // A mate on foot in the way: brake to a stop, and drive on once he is clear.
+    // A mate on foot in the way: brake to a walking pace, too slow to hurt him,
+    // and edge on (he steps aside, or the squad waiting by the door gets in).
     if (input.y > 0.0f)
-        if (float speed = 0.0f; FriendInTheWay(speed)) input.y = speed > FRIEND_CREEP_SPEED ? -1.0f : 0.0f;
+        if (float speed = 0.0f; FriendInTheWay(speed))
+            input.y = speed > FRIEND_PASS_SPEED ? -1.0f : std::min(input.y, FRIEND_CREEP_THROTTLE);
     return input;
 }
 

@@ -214,7 +214,7 @@ float AiActorController::EngageTick() {
     const float distance = math::Length(delta);
     if (aimGood && w->CanFire() && CanSeeActor(target.Get(), false))
         fire = w->configuration.aiIgnoreFriendlies ||
-               (!FriendInLineOfFire(m, a, distance) && !FriendNearLineOfFire(*w, m, a, distance) &&
+               (!FriendInLineOfFire(m, a, distance) && !FriendNearLineOfFire(*w, m, a, m + delta) &&
                 !FriendInBlast(*w, m, a, m + delta));
     return AI_WEAPON_FAST_TICK_PERIOD + (AI_WEAPON_SLOW_TICK_PERIOD - AI_WEAPON_FAST_TICK_PERIOD) *
                                             std::min(distance / AI_WEAPON_SLOW_TICK_DISTANCE, 1.0f);
@@ -328,24 +328,32 @@ bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, 
 }
 
 bool AiActorController::FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
-                                             float range) const {
+                                             const Vec3& aimPoint) const {
     // Shots leave in a cone, not on a line: the weapon's spread, the sideways
     // kick of each shot and the aim's wobble widen it. A mate inside it counts
     // as in the way, short of the stretch by the target where mates fight
-    // beside it (a quarter of the range up close).
+    // beside it (a quarter of the range up close). There, and past the target
+    // where misses fly on, he counts only when the aim passes nearer him than
+    // the enemy: the trigger allows an aim well off the target.
+    const Vec3 toTarget = aimPoint - muzzle;
+    const float range = math::Dot(toTarget, aim);
+    const float targetOff = math::Length(toTarget - aim * range);
     const float checked = range - std::min(FRIENDLY_FIRE_FREE_DISTANCE, FRIENDLY_FIRE_FREE_SHARE * range);
-    if (checked <= 0.0f) return false;
+    const float farthest = range + FRIENDLY_FIRE_FREE_DISTANCE;
+    if (farthest <= 0.0f) return false;
     const AiParameters p = Parameters();
     const float cone = w.configuration.spread + w.configuration.randomKick / RECOIL_LEVER + p.AIM_BASE_SWAY +
                        p.AIM_MAX_SWAY * fatigue;
-    const Vec3 middle = muzzle + aim * (0.5f * checked);
-    for (Actor* other :
-         ActorManager::AliveActorsInRange(middle, 0.5f * checked + FRIEND_BODY_RADIUS + cone * checked)) {
+    const Vec3 middle = muzzle + aim * (0.5f * farthest);
+    for (Actor* other : ActorManager::AliveActorsInRange(
+             middle, 0.5f * farthest + FRIEND_BODY_RADIUS + cone * farthest + targetOff)) {
         if (other == actor.Get() || other->team != actor->team) continue;
         const Vec3 offset = other->CenterPosition() - muzzle;
         const float along = math::Dot(offset, aim);
-        if (along <= 0.0f || along > checked) continue;
-        if (math::Length(offset - aim * along) < FRIEND_BODY_RADIUS + cone * along) return true;
+        if (along <= 0.0f || along > farthest) continue;
+        const float off = math::Length(offset - aim * along);
+        if (along <= checked ? off < FRIEND_BODY_RADIUS + cone * along : off + FRIEND_BODY_RADIUS < targetOff)
+            return true;
     }
     return false;
 }
@@ -359,5 +367,7 @@ void AiActorController::ReleaseTriggerForFriends() {
     const Vec3 m = body->WeaponMuzzlePosition();
     const Vec3 a = AimAxis();
     const float range = math::Distance(GetTargetAcquiredPosition(), m);
-    if (FriendInLineOfFire(m, a, range) || FriendNearLineOfFire(*w, m, a, range)) fire = false;
+    if (FriendInLineOfFire(m, a, range) ||
+        FriendNearLineOfFire(*w, m, a, GetTargetAcquiredPosition() + WeaponLead()))
+        fire = false;
 }

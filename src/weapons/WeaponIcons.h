@@ -16,7 +16,8 @@ class WeaponIcons {
 public:
     static constexpr int WIDTH = 256;  // pixels
     static constexpr int HEIGHT = 128;
-    static constexpr float MARGIN = 1.15f;  // the picture's size over the model's
+    static constexpr float MARGIN = 1.15f;     // the picture's size over the model's
+    static constexpr float LONG_RATIO = 1.6f;  // length over width and height drawn from the side
 
     // Draws the icon of every entry whose picture is not made yet, in `scene`
     // (its lighting), and answers how many it drew.

@@ -63,17 +63,32 @@ bool WeaponPhotoShoot::Photograph(Object& target, const RenderTexture& picture) 
         any = true;
     }
     if (!any) return false;
-    // 4. From the side, framed on the weapon's length.
+    // 4. From the side, framed on the weapon's length (or fitted as seen from the view direction).
     Camera* first = camera.Get();
-    const float e = bounds.Extents().z;
     const float aspect =
         second ? 1.0f : static_cast<float>(picture.Width()) / static_cast<float>(picture.Height());
-    orthographicSize = fitMargin > 0 ? fitMargin * std::max(bounds.Extents().y, e / aspect)
-                                     : e + e * (5.0f - 5.0f * sizeMultiplier) + 0.1f;
+    Vec3 eye{stage.x - 10, bounds.center.y, bounds.center.z};
+    Quat rotation = math::LookRotation({1, 0, 0});
+    if (fitMargin > 0) {
+        const Vec3 forward = math::Normalized(viewDirection);
+        rotation = math::LookRotation(forward, math::UP);
+        // The box's corners as the camera sees them.
+        const Quat toCamera = glm::inverse(rotation);
+        Vec3 extent(0);
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner =
+                bounds.center + bounds.Extents() * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            extent = glm::max(extent, glm::abs(toCamera * (corner - bounds.center)));
+        }
+        orthographicSize = fitMargin * std::max(extent.y, extent.x / aspect);
+        eye = bounds.center - forward * (extent.z + 10.0f);
+    } else {
+        const float e = bounds.Extents().z;
+        orthographicSize = e + e * (5.0f - 5.0f * sizeMultiplier) + 0.1f;
+    }
     Log::Info("Weapon photo: orthographic size ", orthographicSize);
     if (first) {
-        first->transform().SetPositionAndRotation({stage.x - 10, bounds.center.y, bounds.center.z},
-                                                  math::LookRotation({1, 0, 0}));
+        first->transform().SetPositionAndRotation(eye, rotation);
         first->orthographic = true;
         first->orthographicSize = orthographicSize;
         first->aspect = aspect;

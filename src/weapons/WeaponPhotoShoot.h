@@ -30,9 +30,11 @@ public:
     float orthographicSize = 0;  // of the first pass, as set
     Vec3 stage{0, 0, 0};         // where the weapon is put (the origin, for the tool)
     int firstPassSize = FIRST_PASS_SIZE;
-    // Fits the weapon's box into the picture with this margin (the level-start
-    // icons: short gear too) instead of the tool's rule on the length; 0: the rule.
+    // Fits the weapon's box, seen along `viewDirection`, into the picture with this
+    // margin (the level-start icons: short gear too) instead of the tool's side
+    // view and rule on the length; 0: the tool's way.
     float fitMargin = 0;
+    Vec3 viewDirection{1, 0, 0};
 
     // Poses the target and draws both passes, then writes the file; false (logged)
     // when there is nothing to draw or the file cannot be written.

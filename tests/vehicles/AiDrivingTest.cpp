@@ -196,13 +196,13 @@ TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
 }
 
 // A driver meets a mate on foot standing in the gateway of a wall across his
-// road: he brakes and waits behind him rather than running him down, and
-// drives on to his goal once the way is clear. An enemy in the same place is
-// no reason to stop.
-TEST_F(AiDrivingTest, ADriverStopsForAMateInHisRoadButNotForAnEnemy) {
+// road: he slows to a walking pace, too slow for a ram to hurt, rather than
+// running him down, and drives on to his goal once the way is clear. An enemy
+// in the same place is no reason to slow down.
+TEST_F(AiDrivingTest, ADriverSlowsForAMateInHisRoadButNotForAnEnemy) {
     struct Case {
         int team;
-        bool stops;
+        bool slows;
     } cases[] = {{0, true}, {1, false}};
     MakeGround();
     AddBlock({-27, 1.5f, 72}, {50, 3, 1});  // the gateway: x from −2 to 2
@@ -216,18 +216,18 @@ TEST_F(AiDrivingTest, ADriverStopsForAMateInHisRoadButNotForAnEnemy) {
         bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
         bot->squad->EnterVehicle(jeep);
         ASSERT_GT(Until(20.0f, [&] { return jeep->Driver() == bot->actor.Get(); }), 0.0f);
-        float nearest = 1e9f;
+        // Fastest over the last 5 m before the mate's bumper-to-body gap closes.
+        float fastestNear = 0.0f;
         Until(25.0f, [&] {
-            const Vec3 p = jeep->transform().Position();
-            if (p.z < walker->Position().z) nearest = std::min(nearest, walker->Position().z - p.z);
+            const float gap = walker->Position().z - jeep->transform().Position().z - jeep->avoidanceSize.y;
+            if (gap > 0.0f && gap < 5.0f)
+                fastestNear = std::max(fastestNear, math::Length(jeep->rigidbody->velocity()));
             return false;
         });
-        const float passed = jeep->transform().Position().z - walker->Position().z;
-        if (c.stops) {
+        if (c.slows) {
             EXPECT_FALSE(walker->dead);
             EXPECT_FLOAT_EQ(walker->health, Actor::MAX_HEALTH) << "never struck";
-            EXPECT_LT(passed, 0.0f) << "waits behind the mate";
-            EXPECT_GT(nearest, jeep->avoidanceSize.y) << "stopped short of him";
+            EXPECT_LT(fastestNear, Vehicle::RAM_MIN_SPEED);
             // The mate steps aside: the jeep goes on to its goal.
             walker->transform().SetPosition({12, 0, 66});
             if (Rigidbody* rb = walker->rigidbody.Get()) rb->SetPosition({12, 0, 66});
@@ -238,8 +238,7 @@ TEST_F(AiDrivingTest, ADriverStopsForAMateInHisRoadButNotForAnEnemy) {
                             }),
                       0.0f);
         } else {
-            EXPECT_TRUE(walker->dead || walker->health < Actor::MAX_HEALTH || passed > 0.0f)
-                << "drove on into the enemy";
+            EXPECT_GT(fastestNear, Vehicle::RAM_MIN_SPEED) << "drove on at the enemy";
         }
         for (Object* o : {&goal->object(), &jeep->object(), &bot->object(), &walker->object()}) Destroy(*o);
         Frames(2);

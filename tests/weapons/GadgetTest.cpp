@@ -216,5 +216,20 @@ TEST_F(GadgetTest, WeaponPhotoPutsTheWeaponAtTheOriginInTheFlatMaterialAndFrames
         Destroy(gun);
         Frames(1);
     }
+    // The icons' way: a short box fitted into a wide picture by its height, from
+    // the way it is looked at, on a stage away from the origin.
+    Object& pack = scene().CreateObject("Pack");
+    auto* box = scene().CreateObject("Box", &pack).AddComponent<MeshRenderer>();
+    box->transform().SetLocalScale({0.3f, 0.4f, 0.2f});
+    photo->fitMargin = 1.2f;
+    photo->stage = {0, -100, 0};
+    photo->viewDirection = {0, 0, 1};  // at its front: 0.3 wide, 0.4 tall
+    ASSERT_TRUE(photo->Photograph(pack, RenderTexture::Create(200, 100)));
+    EXPECT_EQ(pack.transform().Position(), Vec3(0, -100, 0));
+    EXPECT_NEAR(photo->orthographicSize, 1.2f * 0.2f, 1e-4f) << "half the height, with the margin";
+    EXPECT_NEAR(rig.GetComponent<Camera>()->aspect, 2.0f, 1e-5f);
+    EXPECT_LT(rig.transform().Position().z, -10.0f) << "in front of it, looking at it";
+    EXPECT_NEAR(rig.transform().Position().y, -100.0f, 1e-3f);
+    EXPECT_EQ(box->material.color, photo->material.color);
 }
 }  // namespace
