@@ -242,9 +242,15 @@ void ActorManager::RegisterProjectile(Projectile* p) {
     const Vec3 f = p->transform().Forward();
     const float s = p->configuration.speed;
     if (s <= 0) return;
-    // How far the shot can fly before the level stops it.
-    RaycastHit wall;
-    const float d = Physics::Raycast(origin, f, wall, 9999.0f, Layers::MASK_LEVEL) ? wall.distance : 9999.0f;
+    // The enemy bots the shot passes close by, then how far it flies before the
+    // level stops it: only as far as the farthest of them needs (a shot passing
+    // nobody casts no ray), which decides each of them as the full ray would.
+    struct Near {
+        AiActorController* brain;
+        float along, tau;
+    };
+    std::vector<Near> near;
+    float reach = 0.0f;
     const Vec3 g = Physics::gravity();
     const int enemyTeam = 1 - p->source->team;
     for (const Ref<Actor>& ref : AliveActorsOnTeam(enemyTeam)) {
@@ -255,14 +261,23 @@ void ActorManager::RegisterProjectile(Projectile* p) {
         const Vec3 v = a->Velocity();
         const float t = math::Length(delta) / s;
         const float along = math::Dot(delta - t * v, f);
-        if (std::fabs(along) > d + 5.0f) continue;  // beyond where the shot stops
         const float tau = -along / s;
         const Vec3 soldierThen = position + tau * v;
         const Vec3 shotThen = origin + tau * s * f + 0.5f * g * tau * tau;
-        if (math::Distance(soldierThen, shotThen) < 5.0f)
-            if (auto* brain = dynamic_cast<AiActorController*>(a->controller.Get()))
-                instance->StartRoutine(instance->MarkTakingFire(Ref<AiActorController>(brain), -f, tau));
+        if (math::Distance(soldierThen, shotThen) >= PASS_DISTANCE) continue;
+        if (auto* brain = dynamic_cast<AiActorController*>(a->controller.Get())) {
+            near.push_back({brain, along, tau});
+            reach = std::max(reach, std::fabs(along));
+        }
     }
+    if (near.empty()) return;
+    RaycastHit wall;
+    const float length = std::min(reach, MAX_FLIGHT);
+    const float d =
+        Physics::Raycast(origin, f, wall, length, Layers::MASK_LEVEL) ? wall.distance : MAX_FLIGHT;
+    for (const Near& n : near)
+        if (std::fabs(n.along) <= d + PASS_DISTANCE)  // not beyond where the shot stops
+            instance->StartRoutine(instance->MarkTakingFire(Ref<AiActorController>(n.brain), -f, n.tau));
 }
 
 Routine ActorManager::MarkTakingFire(Ref<AiActorController> ai, Vec3 direction, float duration) {

@@ -27,6 +27,8 @@ public:
     static constexpr float AI_MAX_FIRST_SPAWN_TIME = 10.0f;  // s, lower bound of a new bot's first wait
     static constexpr float MIN_SPAWN_TIME = 0.1f;            // s, shortest wave period
     static constexpr float SNAPSHOT_PERIOD = 5.0f;           // s between "snapshot" lines in the event log
+    static constexpr float PASS_DISTANCE = 5.0f;             // m, a shot passing a bot this close warns it
+    static constexpr float MAX_FLIGHT = 9999.0f;             // m, farthest a shot is followed for warnings
     static inline ActorManager* instance = nullptr;
 
     float spawnTime = 10.0f;  // s between spawn waves
