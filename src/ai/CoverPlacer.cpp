@@ -27,7 +27,13 @@ int CoverPlacer::EnsureCoverPoints() {
     const std::string file = useCache ? CacheFile() : std::string();
     if (!file.empty() && LoadCache(file)) return static_cast<int>(newCoverPoints.size());
     Generate();
-    if (!file.empty() && !SaveCache(file)) Log::Warning("Cover points not cached: ", file);
+    // The run that made the points plays with what the cache gives back, as
+    // every later run will: the same level and seed give the same log whether
+    // the cache was there or not.
+    const std::string text = EncodeCache();
+    std::istringstream again(text);
+    ReadCache(again);
+    if (!file.empty() && !SaveCache(file, text)) Log::Warning("Cover points not cached: ", file);
     return static_cast<int>(newCoverPoints.size());
 }
 
@@ -171,24 +177,30 @@ std::string CoverPlacer::CacheFile() {
     return (std::filesystem::path(folder) / name).string();
 }
 
-bool CoverPlacer::SaveCache(const std::string& path) const {
+std::string CoverPlacer::EncodeCache() const {
+    std::string text =
+        "FLCOVER " + std::to_string(CACHE_VERSION) + ' ' + std::to_string(newCoverPoints.size()) + '\n';
+    char line[160];
+    for (const Ref<CoverPoint>& ref : newCoverPoints) {
+        const CoverPoint* c = ref.Get();
+        if (!c) continue;
+        const Vec3 p = c->transform().Position();
+        const Vec3 f = c->transform().Forward();
+        std::snprintf(line, sizeof(line), "%.3f %.3f %.3f %.4f %.4f %d\n", p.x, p.y, p.z, f.x, f.z,
+                      static_cast<int>(c->type));
+        text += line;
+    }
+    return text;
+}
+
+bool CoverPlacer::SaveCache(const std::string& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out << "FLCOVER " << CACHE_VERSION << ' ' << newCoverPoints.size() << '\n';
-        char line[160];
-        for (const Ref<CoverPoint>& ref : newCoverPoints) {
-            const CoverPoint* c = ref.Get();
-            if (!c) continue;
-            const Vec3 p = c->transform().Position();
-            const Vec3 f = c->transform().Forward();
-            std::snprintf(line, sizeof(line), "%.3f %.3f %.3f %.4f %.4f %d\n", p.x, p.y, p.z, f.x, f.z,
-                          static_cast<int>(c->type));
-            out << line;
-        }
+        out << text;
         if (!out) return false;
     }
     std::filesystem::rename(temporary, path, ec);
@@ -197,7 +209,10 @@ bool CoverPlacer::SaveCache(const std::string& path) const {
 
 bool CoverPlacer::LoadCache(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    return in && ReadCache(in);
+}
+
+bool CoverPlacer::ReadCache(std::istream& in) {
     std::string magic;
     int version = 0;
     size_t count = 0;

@@ -6,6 +6,7 @@
 // match starts and the level has no cover points of its own; the points it
 // makes are kept in a file next to the navigation mesh's cache, under the
 // same build key, so a level whose geometry has not changed loads them.
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,10 @@ public:
     static constexpr int FOUND_POINT_SKIP_SAMPLES = 20;         // 1 m skipped after a point
     static constexpr float SPHERECAST_RADIUS = 0.1f;
     static constexpr float SPHERECAST_PLAYER_RADIUS = 0.5f;
-    static constexpr float PLACEMENT_REACH = 3.0f;  // m the placement sphere looks for the obstacle
+    static constexpr float PLACEMENT_REACH = 3.0f;         // m the placement sphere looks for the obstacle
     static constexpr float MAX_OBSTACLE_NORMAL_Y = 0.35f;  // steeper than 70°: a wall, not a slope
-    static constexpr float PRUNE_DISTANCE = 0.8f;   // m between two points that protect alike
-    static constexpr int CACHE_VERSION = 2;         // bump when placement changes
+    static constexpr float PRUNE_DISTANCE = 0.8f;          // m between two points that protect alike
+    static constexpr int CACHE_VERSION = 2;                // bump when placement changes
 
     std::vector<Ref<CoverPoint>> newCoverPoints;  // points made in this run
     int nEdges = 0, nUnderWater = 0;              // outline edges probed, and those skipped under water
@@ -47,8 +48,13 @@ public:
 
     // The cache file of the current mesh, empty without a cache folder or mesh.
     static std::string CacheFile();
-    bool SaveCache(const std::string& path) const;
+    // Writes `text` (from EncodeCache) atomically.
+    static bool SaveCache(const std::string& path, const std::string& text);
     bool LoadCache(const std::string& path);
+    // The points as the cache file holds them (rounded to 1 mm and 1e-4), and
+    // back: false, keeping the points, on text that is not such a file.
+    std::string EncodeCache() const;
+    bool ReadCache(std::istream& in);
 
     static void DeclareFields(FieldTable<CoverPlacer>& f);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "match/ActorManager.h"
 #include "match/SpawnPoint.h"
@@ -14,6 +15,7 @@
 #include "platform/input/Screen.h"
 #include "platform/ui/Overlay.h"
 #include "ui/IngameMenuUi.h"
+#include "ui/MinimapCamera.h"
 
 namespace {
 constexpr Rgba BLUE{0.25f, 0.5f, 1.0f, 1}, RED{1.0f, 0.3f, 0.25f, 1}, GREY{0.75f, 0.75f, 0.75f, 1};
@@ -235,57 +237,75 @@ void StatisticsScreen::DrawKillsPerMinute(const Rect& r) {
 
 void StatisticsScreen::DrawDeathMap(const Rect& r) {
     Panel(r, "阵亡地图");
-    // The capture points and the deaths, top-down (x right, z up), in one square.
     struct Mark {
-        Vec2 at;
+        Vec3 at;
         std::string name;
         int owner;
     };
     std::vector<Mark> points;
     if (ActorManager* registry = ActorManager::instance)
         for (const Ref<SpawnPoint>& ref : registry->spawnPoints)
-            if (SpawnPoint* sp = ref.Get()) {
-                const Vec3 pos = sp->transform().Position();
-                points.push_back({Vec2(pos.x, pos.z), sp->object().name, sp->owner});
-            }
-    Vec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
-    auto grow = [&](Vec2 v) {
-        lo = Vec2(std::min(lo.x, v.x), std::min(lo.y, v.y));
-        hi = Vec2(std::max(hi.x, v.x), std::max(hi.y, v.y));
-    };
-    for (const Mark& m : points) grow(m.at);
-    for (const MatchStatistics::Death& d : stats_.deaths) grow(Vec2(d.position.x, d.position.z));
-    if (lo.x > hi.x) lo = Vec2(-50, -50), hi = Vec2(50, 50);
-    const Vec2 centre = (lo + hi) * 0.5f;
-    const float span = std::max({hi.x - lo.x, hi.y - lo.y, 20.0f}) * 1.1f;  // m, with a margin
+            if (SpawnPoint* sp = ref.Get())
+                points.push_back({sp->transform().Position(), sp->object().name, sp->owner});
     const float side = std::min(r.width, r.height - 40) - 2 * PAD;
     const Rect map(r.x + (r.width - side) / 2, r.y + PAD, side, side);
-    Overlay::FillRect(map, Rgba{0.16f, 0.24f, 0.13f, 1});
-    const float cell = NiceStep(span, 8);
-    auto toMap = [&](Vec2 world) {
-        return Vec2(map.x + side * (0.5f + (world.x - centre.x) / span),
-                    map.y + side * (0.5f + (world.y - centre.y) / span));
-    };
-    for (float g = std::ceil((centre.x - span / 2) / cell) * cell; g < centre.x + span / 2; g += cell) {
-        const float x = toMap(Vec2(g, 0)).x;
-        Overlay::Line(Vec2(x, map.y), Vec2(x, map.y + side), GRID, 1);
-    }
-    for (float g = std::ceil((centre.y - span / 2) / cell) * cell; g < centre.y + span / 2; g += cell) {
-        const float y = toMap(Vec2(0, g)).y;
-        Overlay::Line(Vec2(map.x, y), Vec2(map.x + side, y), GRID, 1);
+    // Over the minimap's own picture of the level once it has been taken, so a
+    // player knows the hills and roads; otherwise (no renderer) a grid framing
+    // the points and the deaths.
+    const MinimapCamera* camera = MinimapCamera::instance;
+    const bool picture = camera && camera->Minimap().RenderCount() > 0;
+    std::function<Vec2(const Vec3&)> toMap;
+    std::string scale;
+    if (picture) {
+        Overlay::Image(map, camera->Minimap().TextureName(), Rgba{0.8f, 0.82f, 0.8f, 1});
+        toMap = [&](const Vec3& world) {
+            const Vec2 v = camera->Project(world);
+            return Vec2(map.x + side * v.x, map.y + side * v.y);
+        };
+    } else {
+        Vec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+        auto grow = [&](const Vec3& v) {
+            lo = Vec2(std::min(lo.x, v.x), std::min(lo.y, v.z));
+            hi = Vec2(std::max(hi.x, v.x), std::max(hi.y, v.z));
+        };
+        for (const Mark& m : points) grow(m.at);
+        for (const MatchStatistics::Death& d : stats_.deaths) grow(d.position);
+        if (lo.x > hi.x) lo = Vec2(-50, -50), hi = Vec2(50, 50);
+        const Vec2 centre = (lo + hi) * 0.5f;
+        const float span = std::max({hi.x - lo.x, hi.y - lo.y, 20.0f}) * 1.1f;  // m, with a margin
+        Overlay::FillRect(map, Rgba{0.16f, 0.24f, 0.13f, 1});
+        const float cell = NiceStep(span, 8);
+        toMap = [=](const Vec3& world) {
+            return Vec2(map.x + side * (0.5f + (world.x - centre.x) / span),
+                        map.y + side * (0.5f + (world.z - centre.y) / span));
+        };
+        for (float g = std::ceil((centre.x - span / 2) / cell) * cell; g < centre.x + span / 2; g += cell) {
+            const float x = toMap(Vec3(g, 0, 0)).x;
+            Overlay::Line(Vec2(x, map.y), Vec2(x, map.y + side), GRID, 1);
+        }
+        for (float g = std::ceil((centre.y - span / 2) / cell) * cell; g < centre.y + span / 2; g += cell) {
+            const float y = toMap(Vec3(0, 0, g)).y;
+            Overlay::Line(Vec2(map.x, y), Vec2(map.x + side, y), GRID, 1);
+        }
+        char cellText[32];
+        std::snprintf(cellText, sizeof cellText, "   格子 %g 米", cell);
+        scale = cellText;
     }
     for (const MatchStatistics::Death& d : stats_.deaths) {
+        const Vec2 at = toMap(d.position);
+        if (!map.Contains(at)) continue;
         Rgba c = TeamColour(d.team);
-        c.a = 0.55f;
-        Overlay::Circle(toMap(Vec2(d.position.x, d.position.z)), 3, c);
+        c.a = 0.6f;
+        Overlay::Circle(at, 3, c);
     }
     for (const Mark& m : points) {
         const Vec2 at = toMap(m.at);
+        Overlay::Circle(at, 8, Rgba{0, 0, 0, 0.6f}, 4);
         Overlay::Circle(at, 7, TeamColour(m.owner), 2);
-        Overlay::Text(at + Vec2(9, 0), m.name, TEXT, SMALL, TextAnchor::MiddleLeft);
+        Overlay::Text(at + Vec2(10, 0), m.name, TEXT, SMALL, TextAnchor::MiddleLeft);
     }
-    char legend[64];
-    std::snprintf(legend, sizeof legend, "%zu 名阵亡   格子 %g 米", stats_.deaths.size(), cell);
+    Overlay::StrokeRect(map, FRAME, 1);
+    const std::string legend = std::to_string(stats_.deaths.size()) + " 名阵亡" + scale;
     Overlay::Text(Vec2(r.x + r.width - PAD, r.y + r.height - 6), legend, DIM, SMALL, TextAnchor::UpperRight);
 }
 

@@ -2,7 +2,7 @@
 // The after-match statistics over the whole screen: score and flags of both
 // teams over time as line charts, kills per minute as bars, a top-down map of
 // where soldiers died (dots in the dead soldier's team colour, the capture
-// points marked) and the player's own kills, deaths, accuracy and favourite
+// points marked) over the minimap camera's picture of the level, and the player's own kills, deaths, accuracy and favourite
 // weapon. Everything comes from the match's event log lines as they are
 // written, and is drawn through the overlay's draw lists.
 //

@@ -74,7 +74,8 @@ TEST_F(CoverTest, PointsAlongAWallLeanOutAtItsEndsAndCrouchBehindALowBox) {
                           CoverPlacer::PRUNE_DISTANCE);
             }
 
-    // The points are kept with the mesh: a second level load reads them back.
+    // The points are kept with the mesh: a second level load reads them back,
+    // exactly as this run placed them, so both runs play the same battle.
     const std::string file = CoverPlacer::CacheFile();
     ASSERT_FALSE(file.empty());
     EXPECT_TRUE(std::filesystem::exists(file));
@@ -82,8 +83,8 @@ TEST_F(CoverTest, PointsAlongAWallLeanOutAtItsEndsAndCrouchBehindALowBox) {
     ASSERT_TRUE(again->LoadCache(file));
     ASSERT_EQ(Points(again).size(), all.size());
     for (size_t i = 0; i < all.size(); ++i) {
-        EXPECT_LT(math::Distance(Points(again)[i]->transform().Position(), all[i]->transform().Position()),
-                  0.01f);
+        EXPECT_EQ(Points(again)[i]->transform().Position(), all[i]->transform().Position());
+        EXPECT_EQ(Points(again)[i]->transform().Forward(), all[i]->transform().Forward());
         EXPECT_EQ(Points(again)[i]->type, all[i]->type);
     }
 }

@@ -197,9 +197,11 @@ TEST_F(HeadlessRunTest, ALogThatCannotBeWrittenIsAnError) {
 }
 
 // The navigation mesh is built on worker threads, each tile on its own: the
-// battle on it is the same on one thread as on four.
-TEST_F(HeadlessRunTest, OneAndFourThreadsGiveTheSameBytes) {
-    const std::string a = folder / "one.jsonl", b = folder / "four.jsonl";
+// battle on it is the same on one thread as on four, and the same again when a
+// later run reads the mesh and the cover points those runs kept (the points
+// themselves are checked exactly in CoverTest).
+TEST_F(HeadlessRunTest, OneAndFourThreadsAndTheCacheGiveTheSameBytes) {
+    const std::string a = folder / "one.jsonl", b = folder / "four.jsonl", c = folder / "cached.jsonl";
     auto run = [&](const char* threads, const std::string& events) {
         // A cache of its own, so each run builds its mesh.
         NavMesh::SetCacheFolder(folder / (std::string("nav-") + threads));
@@ -213,9 +215,11 @@ TEST_F(HeadlessRunTest, OneAndFourThreadsGiveTheSameBytes) {
     for (const char* threads : {"1", "4"})
         EXPECT_FALSE(std::filesystem::is_empty(folder / (std::string("nav-") + threads)))
             << "the " << threads << "-thread run built and cached its own mesh";
+    ASSERT_EQ(run("4", c), 0);  // reads what the four-thread run kept
     EventLogReader log = EventLogReader::FromFile(a);
     EXPECT_FALSE(log.OfKind("death").empty()) << "a battle took place";
     EXPECT_EQ(ReadAll(a), ReadAll(b));
+    EXPECT_EQ(ReadAll(a), ReadAll(c)) << "a run on the caches plays as the run that made them";
 }
 
 // Nothing one battle leaves behind in the process (keys held, a player at the

@@ -57,6 +57,16 @@ void Overlay::Circle(Vec2 center, float radius, Rgba color, float thickness) {
     List().push_back(std::move(c));
 }
 
+void Overlay::Image(const Rect& rect, std::string_view sprite, Rgba tint) {
+    Command c;
+    c.kind = Command::Kind::Image;
+    c.a = rect.Min();
+    c.b = rect.Max();
+    c.color = tint;
+    c.text = std::string(sprite);
+    List().push_back(std::move(c));
+}
+
 const std::vector<Overlay::Command>& Overlay::Commands() {
     return List();
 }

@@ -13,14 +13,14 @@
 class Overlay {
 public:
     struct Command {
-        enum class Kind : uint8_t { Text, FillRect, StrokeRect, Line, Circle };
+        enum class Kind : uint8_t { Text, FillRect, StrokeRect, Line, Circle, Image };
         Kind kind = Kind::Text;
         Vec2 a{0, 0}, b{0, 0};  // text position / rectangle min, max / line ends / circle centre
         Rgba color{1, 1, 1, 1};
         float size = 18;      // text size, line or outline thickness, circle radius (px)
         float thickness = 0;  // circle outline; 0 fills
         TextAnchor anchor = TextAnchor::UpperLeft;
-        std::string text;
+        std::string text;  // the text / the image's sprite name
     };
 
     // `position` is the point of the text's box named by `anchor`.
@@ -31,6 +31,10 @@ public:
     static void Line(Vec2 from, Vec2 to, Rgba color, float thickness = 1);
     // thickness 0 fills the disc.
     static void Circle(Vec2 center, float radius, Rgba color, float thickness = 0);
+    // A named sprite (an image under assets/ or a texture made in code, such as a
+    // render target) stretched over `rect` and tinted by `tint`; an unknown name
+    // draws the tint alone.
+    static void Image(const Rect& rect, std::string_view sprite, Rgba tint = {1, 1, 1, 1});
 
     static const std::vector<Command>& Commands();
     static void Clear();

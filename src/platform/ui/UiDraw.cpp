@@ -320,6 +320,10 @@ void PaintOverlay(Painter& p) {
                 else
                     p.dl->AddCircleFilled(p.P(c.a), c.size, col);
                 break;
+            case Overlay::Command::Kind::Image:
+                Quad(p, Affine2{}, Rect(c.a.x, c.a.y, c.b.x - c.a.x, c.b.y - c.a.y), ImVec2(0, 0),
+                     ImVec2(1, 1), TextureFor(c.text), col);
+                break;
         }
     }
 }

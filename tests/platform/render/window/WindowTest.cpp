@@ -222,6 +222,35 @@ TEST_F(WindowTest, ScreenTintLastsOneFrameAndTheOverlayDrawsOnTop) {
     EXPECT_LT(topLeft[0], 10);
 }
 
+TEST_F(WindowTest, OverlayImagesShowARenderTextureTheRightWayUp) {
+    // The picture: a green box over the upper half of a red view (the minimap's north must stay up).
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    cam.backgroundColor = {1, 0, 0, 1};
+    cam.targetTexture = RenderTexture::Create(64, 64);
+    cam.SetEnabled(false);
+    MakeBox({0, 3, 10}, {0, 1, 0, 1}, false, {40, 6, 1});
+    cam.Render();
+    ASSERT_EQ(cam.targetTexture.RenderCount(), 1u);
+
+    MakeCamera({0, -100, 0}, {90, 0, 0});  // the screen itself sees nothing but black
+    const Rect shown(20, 20, 100, 100), unknown(200, 20, 50, 50);
+    Overlay::Image(shown, cam.targetTexture.TextureName());
+    Overlay::Image(unknown, "no such picture", {0, 0, 1, 1});
+    window->BeginOverlayFrame();
+    window->RenderScene();
+    window->DrawOverlay();
+    std::vector<uint8_t> pixels = window->ReadScreen();
+    const float scale = static_cast<float>(window->Width()) / static_cast<float>(Screen::Width());
+    auto at = [&](float x, float y) { return At(pixels, window->Width(), int(x * scale), int(y * scale)); };
+    auto top = at(70, 105), bottom = at(70, 35), tint = at(225, 45), outside = at(150, 70);
+    EXPECT_GT(top[1], 200) << "the green upper half at the top of the image";
+    EXPECT_LT(top[0], 40);
+    EXPECT_GT(bottom[0], 200) << "the red lower half at the bottom";
+    EXPECT_LT(bottom[1], 40);
+    EXPECT_GT(tint[2], 200) << "an unknown picture draws its tint";
+    EXPECT_LT(outside[0] + outside[1] + outside[2], 20) << "nothing beside the images";
+}
+
 TEST_F(WindowTest, SharedMeshesAreInstancedAndTheSunCastsShadows) {
     Camera& cam = MakeCamera({0, 20, 0}, {90, 0, 0});  // looking straight down
     cam.fieldOfView = 40;
