@@ -109,8 +109,12 @@ public:
     static constexpr float MAX_VEHICLE_DISTANCE = 150.0f;                 // m
     static constexpr float MAX_ENTER_SEAT_DISTANCE = 4.0f;                // m
     static constexpr float HELICOPTER_NEW_ORDER_TIME = 10.0f;             // s
-    static constexpr float VEHICLE_STUCK_DISTANCE = 0.4f;      // m of movement that counts as progress
-    static constexpr float VEHICLE_STUCK_TIME = 1.5f;          // s without progress that counts as stuck
+    static constexpr float VEHICLE_STUCK_DISTANCE = 0.4f;  // m of movement that counts as progress
+    static constexpr float VEHICLE_STUCK_TIME = 1.5f;      // s without progress that counts as stuck
+    // Net progress a driven vehicle must make in VEHICLE_PROGRESS_TIME (one that
+    // rocks to and fro against a bank passes the short check but gets nowhere).
+    static constexpr float VEHICLE_PROGRESS_DISTANCE = 3.0f;   // m
+    static constexpr float VEHICLE_PROGRESS_TIME = 6.0f;       // s: with the pause, four events in 30 s
     static constexpr float VEHICLE_STUCK_RECOVER_TIME = 1.0f;  // s, paused twice after a stuck event
     static constexpr int MAX_RECENT_ANTI_STUCK_EVENTS = 2;     // more remembered than this: give it up
     static constexpr float ANTI_STUCK_EVENT_LIFETIME = 30.0f;  // s a stuck event is remembered
@@ -126,6 +130,11 @@ public:
     // Clearance (as measured, probe offset included) under which an attack run breaks off.
     static constexpr float HELICOPTER_MIN_ATTACK_CLEARANCE = 25.0f;  // m
     static constexpr float DRIVER_STOPPING_MARGIN = 3.0f;            // m beyond the vehicle's coarse radius
+    // A car driver brakes when he comes faster than he could stop, at this
+    // deceleration, by the end of his path (plus this much speed).
+    static constexpr float CAR_ARRIVAL_DECELERATION = 3.0f;  // m/s²
+    // (At this speed the wheels still turn at over 10 rpm, so full reverse brakes them.)
+    static constexpr float CAR_ARRIVAL_SPEED = 1.0f;  // m/s
     static constexpr float FRIEND_CLEARANCE = 1.0f;   // m kept between a driven vehicle and a mate on foot
     static constexpr float FRIEND_BRAKE_TIME = 2.0f;  // s of driving ahead a driver looks for mates
     static constexpr float FRIEND_PASS_SPEED = 1.5f;  // m/s a driver slows to near a mate (rams need 3)
@@ -203,6 +212,8 @@ public:
     bool ProjectToGround() override { return true; }
     Vec3 SwimInput() override;
     Vec2 CarInput() override;
+    // The driven car moves forward faster than it may with `pathLeft` metres to go.
+    bool CarTooFast(float pathLeft) const;
     Vec4 HelicopterInput() override;
     float Lean() override { return lean; }
     bool Crouch() override;

@@ -114,9 +114,24 @@ void AiActorController::EndSeated(const Vec3&, const Quat&) {
 
 // ---- driving and flying input -------------------------------------------------
 
+bool AiActorController::CarTooFast(float pathLeft) const {
+    const Seat* seat = actor ? actor->seat.Get() : nullptr;
+    const Car* car = seat ? dynamic_cast<const Car*>(seat->GetVehicle()) : nullptr;
+    if (!car) return false;
+    const float speed = math::Dot(car->Velocity(), car->transform().Forward());
+    const float allowed =
+        CAR_ARRIVAL_SPEED + std::sqrt(2.0f * CAR_ARRIVAL_DECELERATION * std::max(pathLeft, 0.0f));
+    return speed > allowed;
+}
+
 Vec2 AiActorController::CarInput() {
     NavAgent* a = agent.Get();
-    if (!a || !a->hasPath()) return Vec2(0.0f);
+    // A car rolls on far past the end of its path (down a bank, into the river)
+    // unless it brakes: full throttle against the wheels' turn brakes them.
+    // Within its stopping distance it has arrived, though its agent may not say so yet.
+    const float pathLeft = a ? a->remainingDistance() - a->stoppingDistance : 0.0f;
+    if (!a || !a->hasPath() || pathLeft <= 0.0f) return {0.0f, CarTooFast(0.0f) ? -1.0f : 0.0f};
+    if (CarTooFast(pathLeft)) return {0.0f, -1.0f};
     Vec3 d = transform().InverseTransformDirection(a->steeringTarget() - transform().Position());
     Vec2 input{math::Clamp(2.0f * d.x, -1.0f, 1.0f), math::Clamp(d.z, 0.0f, 1.0f)};
     // A mate on foot in the way: brake to a walking pace, too slow to hurt him,
@@ -188,7 +203,11 @@ Vec4 AiActorController::HelicopterInput() {
                          math::Clamp(HELICOPTER_FULL_TILT_GAIN * (dx * fz - dz * fx), -1.0f, 1.0f);
     float pitchTarget = 0.0f, gain = 1.0f;
     if (attacking) {
-        pitchTarget = -std::atan2(goal.y - position.y, std::sqrt(dx * dx + dz * dz)) * math::RAD2DEG;
+        // Within the attitude limit: a target far below would tip the nose past
+        // 60°, where the quick attack gains lose it and it falls out of the sky.
+        pitchTarget =
+            math::Clamp(-std::atan2(goal.y - position.y, std::sqrt(dx * dx + dz * dz)) * math::RAD2DEG,
+                        -HELICOPTER_MAX_PITCH, HELICOPTER_MAX_PITCH);
         gain = HELICOPTER_ATTACK_GAIN;
     } else if (!climbFirst) {
         pitchTarget =
@@ -206,8 +225,8 @@ Vec4 AiActorController::HelicopterInput() {
 
 Routine AiActorController::AiVehicle() {
     co_await Wait::Seconds(Random::Range(FIRST_WAIT_MIN_SLOW, FIRST_WAIT_MAX_SLOW));
-    Vec3 samplePosition(0.0f);
-    float sampleTime = 0.0f;
+    Vec3 samplePosition(0.0f), progressPosition(0.0f);
+    float sampleTime = 0.0f, progressTime = 0.0f;
     for (;;) {
         Actor* body = actor.Get();
         Seat* seat = body ? body->seat.Get() : nullptr;
@@ -220,20 +239,33 @@ Routine AiActorController::AiVehicle() {
                 GiveUpVehicle(vehicle);
             } else if (HasDestination()) {
                 // (Standing at the end of its path, a vehicle waiting for its next order is not stuck.)
+                bool stuck = false;
                 if (math::Distance(at, samplePosition) > VEHICLE_STUCK_DISTANCE) {
                     samplePosition = at;
                     sampleTime = Time::time;
                 } else if (Time::time - sampleTime > VEHICLE_STUCK_TIME) {
-                    if (boat) {
-                        GiveUpVehicle(vehicle);
-                    } else if (dynamic_cast<Car*>(vehicle) || dynamic_cast<Tank*>(vehicle)) {
-                        PushAntiStuckEvent();
-                        co_await Wait::Seconds(VEHICLE_STUCK_RECOVER_TIME);
-                        co_await Wait::Seconds(VEHICLE_STUCK_RECOVER_TIME);
-                        if (actor && actor->IsSeated()) RecalculatePath();
-                        sampleTime = Time::time;
-                    }
+                    stuck = true;
                 }
+                // Rocking against a bank it cannot climb, a vehicle keeps moving the
+                // short sample on for ever; over a longer time it gets nowhere.
+                if (math::Distance(at, progressPosition) > VEHICLE_PROGRESS_DISTANCE) {
+                    progressPosition = at;
+                    progressTime = Time::time;
+                } else if (Time::time - progressTime > VEHICLE_PROGRESS_TIME) {
+                    stuck = true;
+                }
+                if (stuck && boat) {
+                    GiveUpVehicle(vehicle);
+                } else if (stuck && (dynamic_cast<Car*>(vehicle) || dynamic_cast<Tank*>(vehicle))) {
+                    PushAntiStuckEvent();
+                    co_await Wait::Seconds(VEHICLE_STUCK_RECOVER_TIME);
+                    co_await Wait::Seconds(VEHICLE_STUCK_RECOVER_TIME);
+                    if (actor && actor->IsSeated()) RecalculatePath();
+                    sampleTime = progressTime = Time::time;
+                }
+            } else {
+                progressPosition = at;
+                progressTime = Time::time;
             }
             if (actor && actor->IsSeated() && dynamic_cast<Helicopter*>(vehicle)) PlanAttackRun(*vehicle);
         }

@@ -45,7 +45,7 @@ void Tank::FixedUpdate() {
     Vehicle::FixedUpdate();
     if (dead) return;
     // 1. - 2. Skid steering: the input turns one side against the other.
-    float s = 1.0f, b = IDLE_BRAKE, left = 0.0f, right = 0.0f, pitch = 0.0f;
+    float s = 1.0f, b = HasDriver() ? IDLE_BRAKE : PARKED_BRAKE, left = 0.0f, right = 0.0f, pitch = 0.0f;
     if (HasDriver()) {
         const Vec2 in = burning ? Vec2(0.0f) : DriverInput();
         if (in.x * in.x + in.y * in.y >= 1e-10f) {

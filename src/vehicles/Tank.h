@@ -21,9 +21,12 @@ public:
     static constexpr float DEFAULT_TRACK_HEIGHT = 0.7f;    // m, local y of a track at rest
     static constexpr float WHEEL_DISTANCE = 4.13f;         // m between a side's wheels 0 and 1
     static constexpr float IDLE_BRAKE = 3.0f;              // N·m while the driver gives no input
-    static constexpr float DEAD_BRAKE = 100.0f;            // N·m on a wreck
-    static constexpr float IDLE_PITCH = 0.7f;              // motor pitch with a driver at rest
-    static constexpr float PITCH_RATE = 0.4f;              // per second
+    // Left with nobody at the controls it holds still: the idle brake alone lets
+    // a tank creep down a slope (and off the edge of the level).
+    static constexpr float PARKED_BRAKE = 10000.0f;  // N·m with no driver: the tracks locked
+    static constexpr float DEAD_BRAKE = 100.0f;      // N·m on a wreck
+    static constexpr float IDLE_PITCH = 0.7f;        // motor pitch with a driver at rest
+    static constexpr float PITCH_RATE = 0.4f;        // per second
 
     std::vector<Ref<WheelCollider>> wheelCollidersLeft, wheelCollidersRight;  // [0], [1] place the track
     std::vector<Ref<Object>> autoDestroyOnKill;

@@ -425,17 +425,24 @@ void HelicopterBody() {
            kOlive);
     // Tail boom, tapering to the fin.
     m.Loft({{-2.75f, ring(0.42f, 1.75f, 2.4f)}, {-8.4f, ring(0.16f, 2.05f, 2.35f)}}, kOliveDark);
-    // Glazing: windscreen panes and the chin windows.
+    // Glazing (its own see-through mesh, "vehicle_heli_glass": the pilots look
+    // out through it): windscreen panes, chin windows, cockpit door windows. The
+    // body carries the frames round the windscreen.
+    Model glass;
     for (float x : {-0.42f, 0.42f}) {
-        m.Box({x, 1.9f, 2.35f}, {0.74f, 0.62f, 0.04f}, kGlass, {-38, x < 0 ? 12.0f : -12.0f, 0})
-            .Box({x * 1.3f, 1.2f, 2.45f}, {0.45f, 0.3f, 0.04f}, kGlass, {35, 0, 0});
+        const Vec3 tilt{-38, x < 0 ? 12.0f : -12.0f, 0};
+        glass.Box({x, 1.9f, 2.35f}, {0.74f, 0.62f, 0.04f}, kWhite, tilt)
+            .Box({x * 1.3f, 1.2f, 2.45f}, {0.45f, 0.3f, 0.04f}, kWhite, {35, 0, 0});
+        m.Box({x * 1.9f, 1.9f, 2.33f}, {0.05f, 0.66f, 0.06f}, kDarkMetal, tilt);  // corner post
     }
+    m.Box({0, 1.9f, 2.35f}, {0.05f, 0.66f, 0.06f}, kDarkMetal, {-38, 0, 0})  // centre post
+        .Box({0, 2.16f, 2.15f}, {1.6f, 0.06f, 0.08f}, kDarkMetal);           // header
     for (float x : {-1.0f, 1.0f}) {
-        m.Box({x * 1.02f, 1.85f, 1.55f}, {0.03f, 0.6f, 0.9f}, kGlass)           // cockpit door window
-            .Box({x * 1.03f, 1.62f, -0.45f}, {0.03f, 1.25f, 1.9f}, kDarkMetal)  // open cabin door
-            .Box({x * 1.04f, 2.3f, -0.45f}, {0.04f, 0.06f, 2.2f}, kMetal)       // door rail
-            .Box({x * 1.05f, 1.7f, -1.75f}, {0.04f, 0.8f, 0.5f}, kOliveDark)    // slid-back door
-            .Box({x * 1.04f, 1.25f, 0.9f}, {0.03f, 0.04f, 3.2f}, kOliveDark);   // step plate
+        glass.Box({x * 1.02f, 1.85f, 1.55f}, {0.03f, 0.6f, 0.9f}, kWhite);     // cockpit door window
+        m.Box({x * 1.03f, 1.62f, -0.45f}, {0.03f, 1.25f, 1.9f}, kDarkMetal)    // open cabin door
+            .Box({x * 1.04f, 2.3f, -0.45f}, {0.04f, 0.06f, 2.2f}, kMetal)      // door rail
+            .Box({x * 1.05f, 1.7f, -1.75f}, {0.04f, 0.8f, 0.5f}, kOliveDark)   // slid-back door
+            .Box({x * 1.04f, 1.25f, 0.9f}, {0.03f, 0.04f, 3.2f}, kOliveDark);  // step plate
         // Skids: tube, turned-up toe, two cross tubes down from the floor.
         m.Tube({x * 1.15f, -0.02f, 0.0f}, 4.4f, 0.12f, kDarkMetal)
             .Cylinder({x * 1.15f, 0.13f, 2.35f}, 0.45f, 0.12f, kDarkMetal, {-50, 0, 0}, 10);
@@ -461,11 +468,18 @@ void HelicopterBody() {
     for (float x : {-0.45f, 0.45f})
         m.Box({x, 1.22f, 1.25f}, {0.5f, 0.1f, 0.5f}, kSeat)
             .Box({x, 1.5f, 0.98f}, {0.5f, 0.55f, 0.08f}, kSeat);
-    m.Box({0, 1.5f, 1.95f}, {1.5f, 0.25f, 0.35f}, kDarkMetal);  // instrument panel
-    m.Box({0, 2.2f, -4.6f}, {0.02f, 0.3f, 0.6f}, kWhite)        // tail number plates
+    // The instrument panel under the windscreen, its dials facing the pilots:
+    // pale faces in dark rims, two rows a side.
+    m.Box({0, 1.42f, 2.2f}, {1.5f, 0.25f, 0.3f}, kDarkMetal);
+    for (float x : {-0.62f, -0.47f, -0.32f, 0.32f, 0.47f, 0.62f})
+        for (float y : {1.38f, 1.47f})
+            m.Cylinder({x, y, 2.046f}, 0.012f, 0.075f, kMetal, {90, 0, 0}, 10)
+                .Cylinder({x, y, 2.039f}, 0.006f, 0.058f, kLamp, {90, 0, 0}, 10);
+    m.Box({0, 2.2f, -4.6f}, {0.02f, 0.3f, 0.6f}, kWhite)  // tail number plates
         .Box({-0.32f, 2.12f, -4.6f}, {0.02f, 0.28f, 0.55f}, kWhite)
         .Box({0.32f, 2.12f, -4.6f}, {0.02f, 0.28f, 0.55f}, kWhite);
     m.Register("vehicle_heli_body");
+    glass.Register("vehicle_heli_glass");
 }
 
 // The main rotor in its local x–y plane (hub axis along local z): four blades

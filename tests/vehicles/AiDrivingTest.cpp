@@ -195,6 +195,87 @@ TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
     EXPECT_FALSE(left->actor->IsSeated());
 }
 
+TEST_F(AiDrivingTest, AJeepThatRocksToAndFroWithoutGettingAnywhereIsGivenUp) {
+    MakeGround();
+    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
+    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
+    ASSERT_TRUE(jeep);
+    AiActorController* bot = Bot(0, {2, 0, 4});
+    bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+    bot->squad->EnterVehicle(jeep);
+    ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    Run(1.0f);
+    ASSERT_TRUE(bot->hasPath);
+    // Against a bank it cannot climb: a metre up it and back, every second.
+    // Every short check sees it move; in 6 s it has got nowhere.
+    jeep->rigidbody->isKinematic = true;
+    const Vec3 foot = jeep->transform().Position();
+    int tick = 0;
+    const float out = Until(70.0f, [&] {
+        jeep->transform().SetPosition(foot + Vec3(0, 0, (++tick / 10) % 2 ? 1.0f : 0.0f));
+        return !bot->actor->IsSeated();
+    });
+    ASSERT_GT(out, 0.0f) << "still rocking in the driver's seat";
+    // Four stuck events, 6 s without progress and 2 s of pause each.
+    EXPECT_GT(out, 24.0f);
+    EXPECT_LT(out, 40.0f);
+    EXPECT_TRUE(jeep->stuck);
+}
+
+TEST_F(AiDrivingTest, AJeepComingFastToTheEndOfItsPathBrakesInsteadOfRollingOn) {
+    MakeGround();
+    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
+    ASSERT_TRUE(jeep);
+    AiActorController* bot = Bot(0, {2, 0, 4});
+    Squad::Create({bot}, 1000.0f);  // no orders of its own
+    bot->GotoAndEnterVehicle(jeep);
+    ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    bot->Goto({0, 0, 150});
+    float fastest = 0.0f;
+    const float stopped = Until(40.0f, [&] {
+        fastest = std::max(fastest, Speed(jeep));
+        return fastest > 8.0f && Speed(jeep) < 0.3f;
+    });
+    ASSERT_GT(fastest, 8.0f) << "up to speed on the way";
+    ASSERT_GT(stopped, 0.0f) << "still rolling at " << jeep->transform().Position().z;
+    const float past = jeep->transform().Position().z - 150.0f;
+    EXPECT_LT(past, 4.0f) << "rolled on past the end of the path";
+    EXPECT_GT(past, -16.0f) << "stopped short";
+}
+
+TEST_F(AiDrivingTest, AnAttackRunPointsTheNoseAtItsTargetWithinTheAttitudeLimit) {
+    MakeGround();
+    // Held level and still at 60 m: the input reads its attitude, not its motion.
+    auto* heli = AddVehicle<Helicopter>("vehicles/Helicopter", {0, 60, 0});
+    ASSERT_TRUE(heli);
+    heli->rigidbody->isKinematic = true;
+    AiActorController* pilot = Bot(0, {3, 0, 0});
+    ASSERT_TRUE(pilot->actor->EnterSeat(heli->seats[0].Get()));
+    Actor* enemy = AddBody(1, {0, 0, 50});
+    Run(2.5f);  // past the take-off hold
+    struct Case {
+        const char* what;
+        float below;  // degrees the target lies under the nose
+        float pitch;  // the pitch input at level attitude: 0.1 × 2.5 per degree of the target pitch
+    } cases[] = {
+        {"a little below", 10.0f, 10.0f * 0.25f},
+        {"far below: no steeper than 25°", 60.0f, 25.0f * 0.25f},
+        {"above: no steeper than 25° up", -40.0f, -25.0f * 0.25f},
+    };
+    for (const Case& c : cases) {
+        const Vec3 nose = heli->transform().Position();
+        const float d = 40.0f;
+        enemy->transform().SetPosition({0, 0, 0});
+        const Vec3 centre = enemy->CenterPosition() - enemy->transform().Position();
+        enemy->transform().SetPosition(
+            Vec3(nose.x, nose.y - d * std::tan(c.below * math::DEG2RAD), nose.z + d) - centre);
+        pilot->target = Ref<Actor>(enemy);
+        pilot->helicopterAttackAction.Start();
+        const Vec4 in = pilot->HelicopterInput();
+        EXPECT_NEAR(in[3], c.pitch, 0.05f) << c.what;
+    }
+}
+
 // A driver meets a mate on foot standing in the gateway of a wall across his
 // road: he slows to a walking pace, too slow for a ram to hurt, rather than
 // running him down, and drives on to his goal once the way is clear. An enemy

@@ -124,6 +124,26 @@ TEST_F(DrivingTest, TheTankTurnsOnTheSpotAndItsMotorPitchFollows) {
     EXPECT_GT(Speed(tank), 5.0f);
 }
 
+TEST_F(DrivingTest, ATankLeftOnASlopeStaysWhereItWasLeft) {
+    // A 6° ramp rising towards +z, wide and long enough to hold the tank.
+    Object& ramp = scene().CreateObject("Ramp");
+    ramp.transform().SetPositionAndRotation({0, -1, 0}, math::Euler(-6, 0, 0));
+    ramp.AddComponent<BoxCollider>()->SetSize({30, 2, 60});
+    Tank* tank = AddVehicle<Tank>("vehicles/Tank", {0, 0.3f, 0});
+    ASSERT_TRUE(tank);
+    Run(2.0f);
+    Actor* a = AddBody(0, {-4, 1, 0});
+    ASSERT_TRUE(a->EnterSeat(tank->seats[0].Get()));
+    Run(1.0f);
+    a->LeaveSeat();
+    Run(1.0f);
+    const Vec3 left = tank->transform().Position();
+    EXPECT_FLOAT_EQ(tank->brake, Tank::PARKED_BRAKE);
+    Run(30.0f);
+    // Locked tracks hold 28 t on the slope: no slide, no creep.
+    EXPECT_LT(math::Distance(tank->transform().Position(), left), 0.05f) << "crept downhill";
+}
+
 TEST_F(DrivingTest, TheBoatFloatsLevelMakesWayAndSinksWhenDestroyed) {
     MakeGround(-6.0f);
     WaterLevel::height = 0.0f;

@@ -18,6 +18,7 @@ namespace {
 constexpr int WHEEL_IGNORED_LAYERS =
     Layers::Mask(Layers::HITBOX) | Layers::Mask(Layers::RAGDOLL) | Layers::Mask(Layers::SEATED_HITBOX);
 constexpr int FRICTION_SWEEPS = 4;  // passes of the tyre friction solver per step
+constexpr float HOLD_SPEED = 0.5f;  // m/s: slower, braked wheels hold the body like a parking brake
 
 // WheelCollider keeps its spin in rpm; the tyre works in rad/s.
 float RpmToRadPerSec(float rpm) {
@@ -252,6 +253,22 @@ float PhysicsWorld::LongitudinalImpulse(Tyre& t, const WheelCollider& w, float v
             const float dLong = total - t.jLong;
             t.jLong = total;
             t.jBrake = brake;
+            t.omega = 0.0f;
+            return dLong;
+        }
+        // A body that creeps (down a slope) on wheels its brakes hold still: the
+        // wheels stay locked and pass on what the brakes hold, and the rest of the
+        // stop comes in the next steps. Let go instead, a light wheel would take
+        // up the slip and the body would creep down for ever. (Braking from speed
+        // is the tyre's business below.)
+        const float momentum = spin0 * t.inertia;
+        if (std::fabs(vLong) <= HOLD_SPEED && std::fabs(momentum) <= t.brakeImpulse) {
+            const float lo = std::max((momentum - t.brakeImpulse) / t.radius, -maxLocked);
+            const float hi = std::min((momentum + t.brakeImpulse) / t.radius, maxLocked);
+            const float held = math::Clamp(t.jLong - vLong * mLong, lo, hi);
+            const float dLong = held - t.jLong;
+            t.jLong = held;
+            t.jBrake = held * t.radius - momentum;
             t.omega = 0.0f;
             return dLong;
         }

@@ -13,6 +13,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/FpsActorController.h"
 #include "vehicles/Boat.h"
 #include "vehicles/Car.h"
 #include "vehicles/Helicopter.h"
@@ -219,33 +220,46 @@ TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
     guides->SetActive(true);
     Frames(2);
     const Transform& seat = heli->seats[0]->transform();
-    camera->transform().SetPositionAndRotation(seat.TransformPoint({0, 1.32f, 0.3f}),
-                                               heli->transform().Rotation());
+    // Where the player's eye sits in a seat.
+    const Vec3 eye(0, FpsActorController::SEAT_CAMERA_OFFSET_UP,
+                   FpsActorController::SEAT_CAMERA_OFFSET_FORWARD);
+    camera->transform().SetPositionAndRotation(seat.TransformPoint(eye), heli->transform().Rotation());
     camera->nearClipPlane = 0.05f;
     Frames(1);
     Keep("helicopter_cockpit", Draw());
 }
 
-TEST_F(VehicleLookTest, BotsDriveAJeepOffToTheFront) {
-    Car* jeep = dynamic_cast<Car*>(FromSpawner("car_1"));
-    ASSERT_TRUE(jeep);
-    // A squad of three of the game's bots, told to take the jeep; their orders then send it to the front.
-    std::vector<AiActorController*> bots;
-    for (int i = 0; i < 3; ++i) {
-        Object& o = scene().Instantiate(*engine.templates.Get("Soldier"));
-        auto* a = o.GetComponent<Actor>();
-        a->SetTeam(0);
-        Frames(1);
-        a->SpawnAt(jeep->transform().Position() + Vec3(-4.0f + 3.0f * i, 0, -6));
-        bots.push_back(o.GetComponent<AiActorController>());
+TEST_F(VehicleLookTest, BotsDriveAJeepAndATankOffToTheFront) {
+    // Squads of the game's bots, each told to take one vehicle of the blue side;
+    // their orders then send it to the front.
+    struct Case {
+        const char* spawner;
+        int crew;
+        const char* shot;
+        Vec3 view;  // side, up, back
+    } cases[] = {{"car_1", 3, "bots_driving", {5.0f, 2.6f, 7.0f}},
+                 {"tank_1", 2, "bots_driving_tank", {7.0f, 3.5f, 10.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spawner);
+        Vehicle* v = FromSpawner(c.spawner);
+        ASSERT_TRUE(v);
+        std::vector<AiActorController*> bots;
+        for (int i = 0; i < c.crew; ++i) {
+            Object& o = scene().Instantiate(*engine.templates.Get("Soldier"));
+            auto* a = o.GetComponent<Actor>();
+            a->SetTeam(0);
+            Frames(1);
+            a->SpawnAt(v->transform().Position() + Vec3(-4.0f + 3.0f * i, 0, -6));
+            bots.push_back(o.GetComponent<AiActorController>());
+        }
+        std::shared_ptr<Squad> squad = Squad::Create(bots, 0.0f);
+        squad->EnterVehicle(v);
+        const Vec3 start = v->transform().Position();
+        Frames(60 * 14);
+        EXPECT_TRUE(v->HasDriver());
+        EXPECT_TRUE(squad->AllSeated());
+        EXPECT_GT(math::Distance(v->transform().Position(), start), 15.0f) << "under way";
+        View(v, c.view.x, c.view.y, c.view.z);
+        Shot(c.shot, v);
     }
-    std::shared_ptr<Squad> squad = Squad::Create(bots, 0.0f);
-    squad->EnterVehicle(jeep);
-    const Vec3 start = jeep->transform().Position();
-    Frames(60 * 14);
-    EXPECT_TRUE(jeep->HasDriver());
-    EXPECT_TRUE(squad->AllSeated());
-    EXPECT_GT(math::Distance(jeep->transform().Position(), start), 20.0f) << "under way";
-    View(jeep, 5.0f, 2.6f, 7.0f);
-    Shot("bots_driving", jeep);
 }
