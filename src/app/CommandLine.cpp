@@ -45,6 +45,8 @@ const char* UsageText() {
   --screenshot FILE         render --frames N frames (default 60) and save a PNG
   --window WxH              open the window at W x H pixels (default 1280x720)
   --input FILE              drive the player from a script of timed input events
+  --ui-dump FILE            keep FILE (JSON) listing the widgets a click would press now,
+                            with their window rectangles (for tools driving the window)
   --replay FILE             play again the headless match that wrote this event log,
                             checking every event (with --headless: check only; --speed N)
   --config-dir DIR          keep stored settings in DIR instead of ~/.config/frontline
@@ -142,6 +144,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.windowHeight = static_cast<int>(h);
         } else if (a == "--input") {
             if (!value(o.inputScript)) return fail("--input needs a file name");
+        } else if (a == "--ui-dump") {
+            if (!value(o.uiDump)) return fail("--ui-dump needs a file name");
         } else if (a == "--replay") {
             if (!value(o.replay)) return fail("--replay needs an event log file");
         } else if (a == "--bots") {
@@ -178,6 +182,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.screenshot.empty() && o.frames != 60) return fail("--frames only goes with --screenshot");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; drop --headless");
+    if (o.headless && !o.uiDump.empty()) return fail("--ui-dump needs a window; drop --headless");
     if (!o.replay.empty() && (!o.level.empty() || o.seed))
         return fail("--replay takes the level, seed and match options from the log");
     if (!o.replay.empty() && o.headless && !o.inputScript.empty())

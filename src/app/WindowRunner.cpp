@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/UiDump.h"
 #include "environment/SceneryCamera.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -51,6 +52,22 @@ constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this
 constexpr const char* QUALITY_KEY = "quality level";
 constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
+
+// F12's picture: the next free "frontline-NNN.png" in "screenshots" beside the
+// stored settings (the working folder when nothing is stored).
+std::string NextScreenshotPath() {
+    const std::string& settings = SettingsStore::Current().FilePath();
+    std::filesystem::path folder = settings.empty()
+                                       ? std::filesystem::path(".")
+                                       : std::filesystem::path(settings).parent_path() / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (int n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frontline-%03d.png", n);
+        if (!std::filesystem::exists(folder / name, ec)) return (folder / name).string();
+    }
+}
 
 // The free camera looks round the level only while none of the player's
 // cameras shows it (before the first spawn, while spectating).
@@ -139,6 +156,8 @@ int RunWindowed(Game& game, int levelIndex) {
     int frame = 0;
     int status = 0;
     double lastFlush = Time::unscaledTimeD;
+    std::optional<UiDump> uiDump;
+    if (!o.uiDump.empty()) uiDump.emplace(o.uiDump);
     for (;;) {
         // The frame, in order:
         // 1. input      window events become this frame's input; widgets take their touches
@@ -166,10 +185,16 @@ int RunWindowed(Game& game, int levelIndex) {
         // 4. render     cameras and screen tint, then the overlay on top
         window->RenderScene();
         window->DrawOverlay();
+        if (uiDump) uiDump->Update(Time::unscaledTimeD);
         // 5. present    (writing the screenshot first when one is due)
         ++frame;
         const bool finalFrame = screenshot && frame >= o.frames;
         if (finalFrame) Screenshot::Capture(o.screenshot);
+        if (Input::GetKeyDown(Key::F12)) {
+            const std::string path = NextScreenshotPath();
+            Screenshot::Capture(path);
+            Log::Info("screenshot ", path);
+        }
         window->Present();
         if (finalFrame) {
             if (!std::filesystem::exists(o.screenshot)) {

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -31,6 +32,56 @@ template <size_t N>
 const AudioClip* AnyOf(const char* const (&names)[N]) {
     return AudioClip::Find(names[Random::Range(0, static_cast<int>(N))]);
 }
+
+constexpr const char* VIGNETTE_TEXTURE = "ui/damage-vignette";
+constexpr const char* ARROW_TEXTURE = "ui/damage-arrow";
+constexpr float ARROW_WIDTH = 180, ARROW_HEIGHT = 44;  // canvas units
+
+float SmoothStep(float lo, float hi, float x) {
+    const float t = math::Clamp01((x - lo) / (hi - lo));
+    return t * t * (3 - 2 * t);
+}
+
+// A red glow that thickens towards the screen's edges and corners, clear in the
+// middle; the vignette's colour tints it and its opacity runs the curve.
+void MakeVignetteTexture() {
+    if (TextureLibrary::Find(VIGNETTE_TEXTURE)) return;
+    constexpr int N = 128;
+    std::vector<uint8_t> rgba(N * N * 4);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float u = std::abs((x + 0.5f) / N * 2 - 1), v = std::abs((y + 0.5f) / N * 2 - 1);
+            // A rounded rectangle's distance: the glow follows the screen's edges.
+            const float e = std::pow(std::pow(u, 4.0f) + std::pow(v, 4.0f), 0.25f);
+            uint8_t* p = &rgba[static_cast<size_t>(y * N + x) * 4];
+            p[0] = 255, p[1] = 38, p[2] = 28;
+            // Strong only near the edges, so the middle of the view stays clear.
+            p[3] = static_cast<uint8_t>(std::lround(230 * SmoothStep(0.6f, 1.12f, e)));
+        }
+    TextureLibrary::Register(VIGNETTE_TEXTURE, N, N, std::move(rgba), false, true);
+}
+
+// A white band along the circle round the screen's centre, thick in its middle
+// and tapering to points: it lies on the circle whichever way it is turned.
+void MakeArrowTexture() {
+    if (TextureLibrary::Find(ARROW_TEXTURE)) return;
+    constexpr int W = 180, H = 44;
+    constexpr float R = IngameUi::DAMAGE_INDICATOR_RADIUS, HALF = ARROW_WIDTH / 2;
+    std::vector<uint8_t> rgba(W * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Canvas units from the screen's centre (rows run from the top down).
+            const float cx = ((x + 0.5f) / W - 0.5f) * ARROW_WIDTH;
+            const float cy = R + (0.5f - (y + 0.5f) / H) * ARROW_HEIGHT;
+            const float along = cx / HALF;
+            const float half = 11 * std::max(0.0f, 1 - along * along);
+            const float off = std::abs(std::hypot(cx, cy) - R);
+            uint8_t* p = &rgba[static_cast<size_t>(y * W + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(255 * math::Clamp01(half - off + 0.5f)));
+        }
+    TextureLibrary::Register(ARROW_TEXTURE, W, H, std::move(rgba), false, true);
+}
 }  // namespace
 
 void IngameUi::DeclareFields(FieldTable<IngameUi>& f) {
@@ -46,6 +97,7 @@ void IngameUi::Hit() {
 void IngameUi::ShowHitmarker() {
     if (!hitmarkerAction.TrueDone()) return;  // at most one sound per 0.15 s
     hitmarkerAction.Start();
+    hitmarkerPictureAction.Start();
     ++hitSounds;
     if (AudioSource* a = hitmarkerSound.Get()) a->Play();
 }
@@ -251,9 +303,7 @@ void IngameUi::Update() {
 void IngameUi::LateUpdate() {
     // 1.
     if (Image* v = damageVignette.Get()) {
-        const Rgba c = VignetteColor(vignetteAction.Ratio());
-        v->color = {c.r, c.g, c.b, c.a * 0.25f};  // a light wash over the middle
-        for (Transform* edge : v->transform().Children()) edge->object().GetComponent<Image>()->color = c;
+        v->color = VignetteColor(vignetteAction.Ratio());
     }
     // 2.
     if (Image* d = damageIndicator.Get()) {
@@ -262,10 +312,10 @@ void IngameUi::LateUpdate() {
         for (Image* part : d->object().GetComponentsInChildren<Image>()) part->color = c;
         d->color.a = 0;
     }
-    // The hit marker's cross shows while its sound's spacing runs.
+    // The hit marker's cross: shown at each hit sound, fading out.
     if (Image* h = hitmarker.Get()) {
-        const float alpha =
-            hitmarkerAction.end > 0 && !hitmarkerAction.TrueDone() ? 1.0f - hitmarkerAction.Ratio() : 0;
+        const _Action& shown = hitmarkerPictureAction;
+        const float alpha = shown.end > 0 && !shown.TrueDone() ? 1.0f - shown.Ratio() : 0;
         for (Image* part : h->object().GetComponentsInChildren<Image>()) part->color = {1, 1, 1, alpha};
         h->color.a = 0;
     }
@@ -277,12 +327,9 @@ void IngameUi::Build() {
     UiBuilder b(*GetScene());
     Object& root = canvas ? canvas->object() : object();
     // Drawn first: the vignette, under everything else.
+    MakeVignetteTexture();
     Image& vignette = b.MakeImage(root, "DamageVignette", UiBox::Fill(), {0, 0, 0, 0});
-    for (const UiBox& edge :
-         {UiBox::Span({0, 0}, {1, 0}, {0, 0}, {0, 70}), UiBox::Span({0, 1}, {1, 1}, {0, -70}, {0, 0}),
-          UiBox::Span({0, 0}, {0, 1}, {0, 70}, {110, -70}),
-          UiBox::Span({1, 0}, {1, 1}, {-110, 70}, {0, -70})})
-        b.MakeImage(vignette.object(), "Edge", edge, {0, 0, 0, 0});
+    vignette.sprite = VIGNETTE_TEXTURE;
     vignette.transform().SetSiblingIndex(0);
     if (&root != &object()) root.transform().SetSiblingIndex(0);  // under the score panel
     damageVignette = &vignette;
@@ -340,7 +387,7 @@ void IngameUi::Build() {
     Image& icon =
         b.MakeImage(flag, "FlagIcon", UiBox::Span({0, 0.5f}, {0, 1}, {0, 0}, {50, 0}), {1, 1, 1, 1});
     b.MakeImage(icon.object(), "Pole", UiBox::Span({0, -1}, {0, 1}, {0, 0}, {5, 0}), {0.9f, 0.9f, 0.85f, 1});
-    b.Label(flag, "Caption", "据点", UiBox::Span({0, 0}, {1, 0.5f}, {0, 0}, {-40, 0}), 22,
+    b.Label(flag, "Caption", "据点", UiBox::Span({0, 0}, {1, 0.5f}, {12, 0}, {-40, 0}), 22,
             TextAnchor::MiddleLeft);
     flagIndicatorParent = &flag;
     flagIndicatorBackground = &flagBack;
@@ -351,9 +398,11 @@ void IngameUi::Build() {
     // Centre: the damage arrow (turned about the centre) and the hit marker.
     Image& arrow =
         b.MakeImage(root, "DamageIndicator", UiBox::At({0.5f, 0.5f}, {0, 0}, {0, 0}), {1, 0, 0, 0});
-    Image& head = b.MakeImage(arrow.object(), "Head",
-                              UiBox::At({0.5f, 0.5f}, {0, DAMAGE_INDICATOR_RADIUS}, {80, 14}), {1, 0, 0, 0});
-    b.MakeImage(head.object(), "Tip", UiBox::At({0.5f, 1}, {0, 6}, {30, 12}), {1, 0, 0, 0});
+    MakeArrowTexture();
+    Image& head = b.MakeImage(
+        arrow.object(), "Head",
+        UiBox::At({0.5f, 0.5f}, {0, DAMAGE_INDICATOR_RADIUS}, {ARROW_WIDTH, ARROW_HEIGHT}), {1, 0, 0, 0});
+    head.sprite = ARROW_TEXTURE;
     damageIndicator = &arrow;
     Object& cross = b.Cross(root, "Hitmarker", UiBox::At({0.5f, 0.5f}, {0, 0}, {44, 44}), {1, 1, 1, 0});
     hitmarker = cross.AddComponent<Image>();

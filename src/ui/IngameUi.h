@@ -44,6 +44,8 @@ public:
     Ref<Object> touchControls;  // shown while a touch screen is in use
 
     _Action hitmarkerAction{0.15f};
+    // The cross stays a little longer than the sounds' spacing, long enough to be seen.
+    _Action hitmarkerPictureAction{0.3f};
     _Action damageIndicatorAction{1.5f};
     _Action resupplyHealthAction{1.5f};
     _Action resupplyAmmoAction{1.5f};

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Time.h"
 #include "platform/input/BindingTable.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -78,6 +79,17 @@ TEST_F(HudTest, HitSoundsAreSpacedAndFollowTheOption) {
     RunUntil(Time::time + 0.1f);
     IngameUi::Hit();
     EXPECT_EQ(hud->hitSounds, 2);
+    // The cross shows, fading, for 0.3 s after the hit.
+    auto cross = [&] {
+        float a = 0;
+        for (Image* part : hud->hitmarker->object().GetComponentsInChildren<Image>())
+            a = std::max(a, part->color.a);
+        return a;
+    };
+    RunUntil(Time::time + 0.2f);
+    EXPECT_GT(cross(), 0.2f);
+    RunUntil(Time::time + 0.15f);
+    EXPECT_EQ(cross(), 0.0f);
     store.SetInt("hitmarkers2", 0);
     OptionsUi::Invalidate();
     RunUntil(Time::time + 0.5f);
@@ -103,6 +115,21 @@ TEST_F(HudTest, VignetteStaysUnderItsIntensityAndEndsWithItsRun) {
     EXPECT_GT(peak, 0.6f);
     EXPECT_EQ(hud->VignetteColor(hud->vignetteAction.Ratio()).a, 0.0f) << "gone after 6 s";
     EXPECT_EQ(hud->damageVignette->color.a, 0.0f);
+
+    // The tint runs from pink to white, so the picture under it carries the red:
+    // clear in the middle of the screen, red and opaque at its edges.
+    const TextureData* picture = TextureLibrary::Find(hud->damageVignette->sprite);
+    ASSERT_NE(picture, nullptr);
+    auto pixel = [&](int x, int y) {
+        return &picture->rgba[static_cast<size_t>(y * picture->width + x) * 4];
+    };
+    const int w = picture->width, h = picture->height;
+    EXPECT_EQ(pixel(w / 2, h / 2)[3], 0);
+    for (const uint8_t* edge : {pixel(0, h / 2), pixel(w / 2, 0), pixel(w - 1, h - 1)}) {
+        EXPECT_GT(edge[3], 150);
+        EXPECT_GT(edge[0], 200);
+        EXPECT_LT(edge[1], 80);
+    }
 }
 
 TEST_F(HudTest, DamageIndicatorTurnsColoursAndFades) {

@@ -4,11 +4,14 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
 namespace {
@@ -318,6 +321,34 @@ Event<>& Ui::FrameStarted() {
 }
 size_t Ui::LastLayoutSize() {
     return S().nodes.size();
+}
+
+std::vector<Ui::ClickTarget> Ui::ClickTargets() {
+    S().nodesStale = true;
+    const std::vector<UiNode>& nodes = Nodes();
+    std::vector<ClickTarget> out;
+    const Rect screen(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    for (const UiNode& node : nodes) {
+        const Selectable* widget = node.object->GetComponent<Selectable>();
+        if (!widget || !widget->IsInteractable()) continue;
+        Rect r = uilayout::ScreenBounds(node.frame).Intersect(screen);
+        if (node.clipped) r = r.Intersect(node.clip);
+        if (r.width <= 0 || r.height <= 0) continue;
+        // Covered by another widget (a window over it, a dimmed screen): not pressable.
+        bool reached = false;
+        for (Object* hit = uilayout::Raycast(nodes, r.Center()); hit && !reached;
+             hit = hit->transform().Parent() ? &hit->transform().Parent()->object() : nullptr)
+            reached = hit == node.object;
+        if (!reached) continue;
+        ClickTarget target;
+        target.path = node.object->name;
+        for (Transform* t = node.object->transform().Parent(); t; t = t->Parent())
+            target.path = t->object().name + "/" + target.path;
+        if (const Text* text = node.object->GetComponentInChildren<Text>()) target.text = text->text;
+        target.rect = r;
+        out.push_back(std::move(target));
+    }
+    return out;
 }
 
 namespace uistate {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -66,4 +67,14 @@ public:
     static std::string MissingGlyphs(std::string_view utf8);
     // Objects placed by the last layout (tests and benchmarks).
     static size_t LastLayoutSize();
+
+    // A widget a pointer can press right now: shown, interactable, and the
+    // top-most touch target at its rectangle's visible centre.
+    struct ClickTarget {
+        std::string path;  // object names from the scene's root, "/" between
+        std::string text;  // its first text (a button's label), or ""
+        Rect rect;         // screen px, y up, cut to the screen and to what its scroll view shows
+    };
+    // For tools that drive the window from outside (scripts/play_menus).
+    static std::vector<ClickTarget> ClickTargets();
 };

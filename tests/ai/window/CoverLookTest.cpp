@@ -2,60 +2,31 @@
 // leaning out right and one crouched behind a low wall while it reloads. The
 // picture must show them: drawn with and without them, the two differ.
 // FRONTLINE_COVER_SHOTS=DIR keeps the pictures there for looking at.
-#include <cstdlib>
-#include <filesystem>
-
-#include "GameTest.h"
-#include "TempFolder.h"
+#include "LookTest.h"
 #include "actors/Actor.h"
 #include "ai/AiActorController.h"
 #include "ai/CoverManager.h"
 #include "ai/CoverPoint.h"
 #include "ai/Squad.h"
-#include "environment/SceneryCamera.h"
 #include "match/ActorManager.h"
 #include "match/SpawnPoint.h"
-#include "platform/navigation/NavMesh.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
-#include "platform/render/QualitySettings.h"
-#include "platform/render/Screenshot.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/render/Window.h"
 #include "weapons/Weapon.h"
 
 namespace {
 
 using Kind = CoverPoint::CoverType;
 
-class CoverLookTest : public GameTest {
+class CoverLookTest : public LookTest {
 protected:
+    CoverLookTest() : LookTest("cover-look", "FRONTLINE_COVER_SHOTS") {}
     void SetUp() override {
-        WindowSettings s;
-        s.width = 960;
-        s.height = 540;
-        s.hidden = true;
-        s.vsync = false;
-        s.scaleWithDpi = false;
-        std::string error;
-        window = Window::Open(s, error);
-        ASSERT_TRUE(window) << error;
-        QualitySettings::SetQualityLevel(2);
-        NavMesh::SetCacheFolder(cache_.path().string());
-        if (const char* dir = std::getenv("FRONTLINE_COVER_SHOTS")) shots_ = dir;
+        ASSERT_NO_FATAL_FAILURE(LookTest::SetUp());
         LoadScene("town");
         // The first wave brings the bots in.
         RunUntil(Time::time + 23.0f);
-        if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
-        Object& eye = scene().CreateObject("LookCamera");
-        camera = eye.AddComponent<Camera>();
-        camera->mainCamera = true;
-        camera->depth = 100;
-        camera->farClipPlane = 1500.0f;
-    }
-    void TearDown() override {
-        window.reset();
-        NavMesh::SetCacheFolder("");
+        UseLookCamera();
     }
     static AiActorController* Brain(Actor* a) {
         return dynamic_cast<AiActorController*>(a->controller.Get());
@@ -105,18 +76,6 @@ protected:
         for (CoverPoint* c : points) sum += c->transform().Position();
         return sum / static_cast<float>(points.size());
     }
-    std::vector<uint8_t> Draw() {
-        window->BeginOverlayFrame();
-        window->RenderScene();
-        std::vector<uint8_t> pixels = window->ReadScreen();
-        window->Present();
-        return pixels;
-    }
-
-    std::unique_ptr<Window> window;
-    Camera* camera = nullptr;
-    TempFolder cache_{"cover-look"};
-    std::string shots_;
 };
 
 }  // namespace
@@ -171,13 +130,7 @@ TEST_F(CoverLookTest, BotsCrouchedAndLeaningAtCoverInTown) {
     camera->transform().SetPositionAndRotation(eye, math::LookRotation(center + Vec3(0, 0.8f, 0) - eye));
     RunUntil(Time::time + 0.1f);  // a frame in view poses them
     const std::vector<uint8_t> with = Draw();
-    if (!shots_.empty()) {
-        std::filesystem::create_directories(shots_);
-        std::string error;
-        EXPECT_TRUE(Screenshot::WritePng(shots_ + "/town_cover.png", window->Width(), window->Height(),
-                                         with.data(), true, error))
-            << error;
-    }
+    Keep("town_cover", with);
     std::vector<SkinnedMeshRenderer*> shown;
     for (Actor* a : bots)
         for (SkinnedMeshRenderer* r : a->object().GetComponentsInChildren<SkinnedMeshRenderer>())

@@ -1,21 +1,15 @@
 // The player's first-person picture through a real window: the held weapon is
 // drawn over the world, so a wall in the player's face never cuts it.
+#include "HiddenWindow.h"
 #include "PlayerFixture.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Window.h"
 
 namespace {
 class PlayerViewTest : public PlayerFixture {
 protected:
     void SetUp() override {
-        WindowSettings s;
-        s.width = 320;
-        s.height = 240;
-        s.hidden = true;
-        s.vsync = false;
-        s.scaleWithDpi = false;
         std::string error;
-        window = Window::Open(s, error);
+        window = OpenHiddenWindow(320, 240, error);
         ASSERT_TRUE(window) << error;
     }
     void TearDown() override { window.reset(); }

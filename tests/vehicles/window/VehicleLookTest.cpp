@@ -3,25 +3,16 @@
 // turned, burning and wrecked. Every picture must show its vehicle where it
 // stands: drawn with and without it, the two differ across its outline.
 // FRONTLINE_VEHICLE_SHOTS=DIR keeps the pictures there for looking at.
-#include <cstdlib>
-#include <filesystem>
-
-#include "GameTest.h"
+#include "LookTest.h"
 #include "ScriptedBody.h"
-#include "TempFolder.h"
 #include "ai/AiActorController.h"
 #include "ai/Squad.h"
-#include "environment/SceneryCamera.h"
 #include "environment/UvOffset.h"
 #include "match/ActorManager.h"
-#include "platform/navigation/NavMesh.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/QualitySettings.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/Window.h"
 #include "player/FpsActorController.h"
 #include "vehicles/Boat.h"
 #include "vehicles/Car.h"
@@ -36,35 +27,17 @@ namespace {
 
 constexpr const char* BODY = "LookBody";
 
-class VehicleLookTest : public GameTest {
+class VehicleLookTest : public LookTest {
 protected:
+    VehicleLookTest() : LookTest("vehicle-look", "FRONTLINE_VEHICLE_SHOTS") {}
     void SetUp() override {
-        WindowSettings s;
-        s.width = 960;
-        s.height = 540;
-        s.hidden = true;
-        s.vsync = false;
-        s.scaleWithDpi = false;
-        std::string error;
-        window = Window::Open(s, error);
-        ASSERT_TRUE(window) << error;
-        QualitySettings::SetQualityLevel(2);
+        ASSERT_NO_FATAL_FAILURE(LookTest::SetUp());
         TypeRegistry::Register<ScriptedBrain>();
+        std::string error;
         ASSERT_TRUE(AddScriptedBodyTemplate(engine, BODY, error)) << error;
-        NavMesh::SetCacheFolder(cache_.path().string());
-        if (const char* dir = std::getenv("FRONTLINE_VEHICLE_SHOTS")) shots_ = dir;
         LoadScene("valley");
         Frames(60);  // the spawners make their vehicles; they settle on their wheels and on the river
-        if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
-        Object& eye = scene().CreateObject("LookCamera");
-        camera = eye.AddComponent<Camera>();
-        camera->mainCamera = true;
-        camera->depth = 100;
-        camera->farClipPlane = 1500.0f;
-    }
-    void TearDown() override {
-        window.reset();
-        NavMesh::SetCacheFolder("");
+        UseLookCamera();
     }
 
     Vehicle* FromSpawner(const std::string& name) {
@@ -99,13 +72,6 @@ protected:
         const Vec3 eye = t.Position() + flatRight * side + math::UP * up - flatForward * back;
         camera->transform().SetPositionAndRotation(eye, math::LookRotation(target - eye));
     }
-    std::vector<uint8_t> Draw() {
-        window->BeginOverlayFrame();
-        window->RenderScene();
-        std::vector<uint8_t> pixels = window->ReadScreen();
-        window->Present();
-        return pixels;
-    }
     // Draws the view, keeps it as `name`.png when asked, and checks the vehicle
     // is in it: hiding its renderers changes a good part of the picture.
     void Shot(const std::string& name, Vehicle* v) {
@@ -113,13 +79,7 @@ protected:
         // Bodies the camera did not see hold their last pose: a frame in view poses them.
         Frames(2);
         const std::vector<uint8_t> with = Draw();
-        if (!shots_.empty()) {
-            std::filesystem::create_directories(shots_);
-            std::string error;
-            EXPECT_TRUE(Screenshot::WritePng(shots_ + "/" + name + ".png", window->Width(), window->Height(),
-                                             with.data(), true, error))
-                << error;
-        }
+        Keep(name, with);
         std::vector<MeshRenderer*> shown;
         for (MeshRenderer* r : v->object().GetComponentsInChildren<MeshRenderer>())
             if (r->Enabled()) {
@@ -137,11 +97,6 @@ protected:
         const size_t pixels = with.size() / 4;
         EXPECT_GT(changed, pixels / 50) << name << ": the vehicle hardly shows";
     }
-
-    std::unique_ptr<Window> window;
-    Camera* camera = nullptr;
-    TempFolder cache_{"vehicle-look"};
-    std::string shots_;
 };
 
 }  // namespace
@@ -271,16 +226,7 @@ TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
     camera->transform().SetPositionAndRotation(seat.TransformPoint(eye), heli->transform().Rotation());
     camera->nearClipPlane = 0.05f;
     Frames(1);
-    window->BeginOverlayFrame();
-    window->RenderScene();
-    std::vector<uint8_t> pixels = window->ReadScreen();
-    window->Present();
-    if (!shots_.empty()) {
-        std::string error;
-        EXPECT_TRUE(Screenshot::WritePng(shots_ + "/helicopter_cockpit.png", window->Width(),
-                                         window->Height(), pixels.data(), true, error))
-            << error;
-    }
+    Keep("helicopter_cockpit", Draw());
 }
 
 TEST_F(VehicleLookTest, BotsDriveAJeepAndATankOffToTheFront) {

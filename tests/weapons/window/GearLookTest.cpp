@@ -2,24 +2,15 @@
 // of both teams on a wall and the ground after a fight, and the views through
 // the scopes. Every picture is checked against the same view without what it
 // shows. FRONTLINE_GEAR_SHOTS=DIR keeps the pictures there for looking at.
-#include <cstdlib>
-#include <filesystem>
-
-#include "GameTest.h"
-#include "TempFolder.h"
-#include "environment/SceneryCamera.h"
+#include "LookTest.h"
 #include "environment/TimeOfDay.h"
 #include "match/ActorManager.h"
 #include "match/CapturePoint.h"
 #include "match/GameManager.h"
-#include "platform/navigation/NavMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/QualitySettings.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/Window.h"
 #include "platform/ui/Overlay.h"
 #include "player/FpsActorController.h"
 #include "player/OnlookerCamera.h"
@@ -33,38 +24,16 @@
 
 namespace {
 
-class GearLookTest : public GameTest {
+class GearLookTest : public LookTest {
 protected:
-    void SetUp() override {
-        WindowSettings s;
-        s.width = 960;
-        s.height = 540;
-        s.hidden = true;
-        s.vsync = false;
-        s.scaleWithDpi = false;
-        std::string error;
-        window = Window::Open(s, error);
-        ASSERT_TRUE(window) << error;
-        QualitySettings::SetQualityLevel(2);
-        NavMesh::SetCacheFolder(cache_.path().string());
-        if (const char* dir = std::getenv("FRONTLINE_GEAR_SHOTS")) shots_ = dir;
-    }
+    GearLookTest() : LookTest("gear-look", "FRONTLINE_GEAR_SHOTS") {}
     // The level with a camera of our own instead of the scenery's.
     void Open(const std::string& level) {
         LoadScene(level);
         // Nobody plays: no loadout screen over the pictures.
         if (GameManager::instance) GameManager::instance->CancelInvoke("OpenPlayerLoadout");
         Frames(10);
-        if (SceneryCamera* scenery = SceneryCamera::instance) scenery->SetCameraEnabled(false);
-        Object& eye = scene().CreateObject("LookCamera");
-        camera = eye.AddComponent<Camera>();
-        camera->mainCamera = true;
-        camera->depth = 100;
-        camera->farClipPlane = 1500.0f;
-    }
-    void TearDown() override {
-        window.reset();
-        NavMesh::SetCacheFolder("");
+        UseLookCamera();
     }
 
     // Ground height under (x, z).
@@ -84,6 +53,7 @@ protected:
         window->Present();
         return pixels;
     }
+    // The gear's views draw over the world: here every picture has the interface on.
     std::vector<uint8_t> Draw() {
         return Draw([] {});
     }
@@ -97,14 +67,6 @@ protected:
         std::vector<uint8_t> pixels = window->ReadScreen();
         window->Present();
         return pixels;
-    }
-    void Keep(const std::string& name, const std::vector<uint8_t>& pixels) {
-        if (shots_.empty()) return;
-        std::filesystem::create_directories(shots_);
-        std::string error;
-        EXPECT_TRUE(Screenshot::WritePng(shots_ + "/" + name + ".png", window->Width(), window->Height(),
-                                         pixels.data(), true, error))
-            << error;
     }
     // Pixels whose colour differs clearly between two pictures, as a fraction of the picture.
     static float Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -133,11 +95,6 @@ protected:
         p->configuration.speed = 300;
         p->configuration.impactDecalSize = 0.25f;
     }
-
-    std::unique_ptr<Window> window;
-    Camera* camera = nullptr;
-    TempFolder cache_{"gear-look"};
-    std::string shots_;
 };
 
 TEST_F(GearLookTest, BulletHolesScorchAndBloodOnAWallAndTheGround) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "HiddenWindow.h"
 #include "TempFolder.h"
 #include "TestEngine.h"
 #include "app/Program.h"
@@ -21,7 +22,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Window.h"
 #include "platform/ui/Overlay.h"
 #include "weapons/WeaponIcons.h"
 
@@ -79,14 +79,8 @@ Picture Screenshot(const std::string& level, bool night, int frames = 4) {
 class WindowTest : public EngineTest {
 protected:
     void SetUp() override {
-        WindowSettings s;
-        s.width = 320;
-        s.height = 240;
-        s.hidden = true;
-        s.vsync = false;
-        s.scaleWithDpi = false;
         std::string error;
-        window = Window::Open(s, error);
+        window = OpenHiddenWindow(320, 240, error);
         ASSERT_TRUE(window) << error;
     }
     void TearDown() override {
