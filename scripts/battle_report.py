@@ -71,16 +71,23 @@ def assets_root():
     return os.environ.get("FRONTLINE_ASSETS") or os.path.join(ROOT, "assets")
 
 
-def level_points(level):
-    """Capture points of a level file: name -> (starting owner, capturable)."""
-    points = {}
+def level_file(level):
+    """The level's scene file as loaded JSON, or None when it cannot be read."""
     try:
         with open(os.path.join(assets_root(), "scenes.json")) as f:
             scenes = json.load(f)["scenes"]
         path = next(s["file"] for s in scenes if s["name"] == level)
         with open(os.path.join(assets_root(), path)) as f:
-            data = json.load(f)
+            return json.load(f)
     except (OSError, StopIteration, KeyError, ValueError):
+        return None
+
+
+def level_points(level):
+    """Capture points of a level file: name -> (starting owner, capturable)."""
+    points = {}
+    data = level_file(level)
+    if data is None:
         return points
 
     def walk(node):
@@ -97,13 +104,8 @@ def level_points(level):
 
 def level_water(level):
     """Height of the level's water marker, or None when it has none."""
-    try:
-        with open(os.path.join(assets_root(), "scenes.json")) as f:
-            scenes = json.load(f)["scenes"]
-        path = next(s["file"] for s in scenes if s["name"] == level)
-        with open(os.path.join(assets_root(), path)) as f:
-            data = json.load(f)
-    except (OSError, StopIteration, KeyError, ValueError):
+    data = level_file(level)
+    if data is None:
         return None
 
     def walk(node, y):
@@ -562,12 +564,8 @@ def write_plots(paths, folder):
 def level_positions(level):
     """Capture points of a level file: name -> (x, z)."""
     out = {}
-    try:
-        with open(os.path.join(assets_root(), "scenes.json")) as f:
-            path = next(s["file"] for s in json.load(f)["scenes"] if s["name"] == level)
-        with open(os.path.join(assets_root(), path)) as f:
-            data = json.load(f)
-    except (OSError, StopIteration, KeyError, ValueError):
+    data = level_file(level)
+    if data is None:
         return out
 
     def walk(node, origin):

@@ -47,6 +47,17 @@ protected:
         a->SpawnAt(at);
         return a;
     }
+    // A bot with a rifle drawn and, 15 m ahead, an enemy soldier with a hit box.
+    Actor* RiflemanFacingAnEnemy(Actor*& enemy) {
+        Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+        Actor* a = Bot(0, {0, 0, 0});
+        Arm(a, 0, "Rifle");
+        Draw(a, 0);
+        enemy = AddSoldier(1, {0, 0, 15});
+        Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
+        box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+        return a;
+    }
     ForcedAiTarget* Target(const Vec3& at, T type = T::Infantry) {
         Object& o = scene().CreateObject("Target");
         o.transform().SetPosition(at);
@@ -348,13 +359,8 @@ TEST_F(AimingTest, ShippedPrimariesFightAtTheirRangesAndThePistolOnlyUpClose) {
 
 // The death line names the killer and the weapon it fired.
 TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
-    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
-    Actor* a = Bot(0, {0, 0, 0});
-    Arm(a, 0, "Rifle");
-    Draw(a, 0);
-    Actor* enemy = AddSoldier(1, {0, 0, 15});
-    Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
-    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+    Actor* enemy = nullptr;
+    Actor* a = RiflemanFacingAnEnemy(enemy);
     RunUntil(Time::time + 10.0f);
     ASSERT_TRUE(enemy->dead);
     const auto deaths = Events("death");
@@ -367,13 +373,8 @@ TEST_F(AimingTest, ADeathByGunfireNamesTheShooterAndTheWeapon) {
 // A target that dies is dropped at the next keep-or-drop tick (every 0.2 s),
 // and the trigger goes with it at the next weapon pass: nobody fires at a corpse.
 TEST_F(AimingTest, ABotStopsShootingAtItsTargetOnceItIsDead) {
-    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
-    Actor* a = Bot(0, {0, 0, 0});
-    Arm(a, 0, "Rifle");
-    Draw(a, 0);
-    Actor* enemy = AddSoldier(1, {0, 0, 15});
-    Object& box = Box({0, 1, 15}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
-    box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+    Actor* enemy = nullptr;
+    Actor* a = RiflemanFacingAnEnemy(enemy);
     AiActorController* brain = Brain(a);
     auto firesBy = [&] {
         size_t n = 0;

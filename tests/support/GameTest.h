@@ -6,6 +6,8 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/EventLog.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
 
 class GameTest : public EngineTest {
 protected:
@@ -30,5 +32,19 @@ protected:
             Input::BeginFrame();
             engine.Step(1.0f / 60.0f);
         }
+    }
+    // One frame in which the interface reads the input first, as the window does.
+    void Frame() {
+        Input::BeginFrame();
+        Ui::ProcessInput();
+        engine.Step(1.0f / 60.0f);
+    }
+    // A finger put down on a widget's centre and lifted on the next frame.
+    void Tap(Object& o) {
+        Vec2 at = o.GetComponent<RectTransform>()->ScreenRect().Center();
+        Input::TouchDown(1, at);
+        Frame();
+        Input::TouchUp(1, at);
+        Frame();
     }
 };

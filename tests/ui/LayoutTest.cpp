@@ -92,11 +92,6 @@ protected:
                     bad.push_back(t->text + " lacks " + m);
         return bad;
     }
-    void Frame() {
-        Input::BeginFrame();
-        Ui::ProcessInput();
-        engine.Step(1.0f / 60.0f);
-    }
 
     TempFolder folder{"layout"};
     SettingsStore store{folder.path().string()};

@@ -32,18 +32,6 @@ protected:
         SettingsStore::SetCurrent(nullptr);
         OptionsUi::Invalidate();
     }
-    void Frame() {
-        Input::BeginFrame();
-        Ui::ProcessInput();
-        engine.Step(1.0f / 60.0f);
-    }
-    void Tap(Object& o) {
-        Vec2 at = o.GetComponent<RectTransform>()->ScreenRect().Center();
-        Input::TouchDown(1, at);
-        Frame();
-        Input::TouchUp(1, at);
-        Frame();
-    }
     MainMenu& Menu() {
         auto* menu = scene().FindObjectOfType<MainMenu>();
         EXPECT_NE(menu, nullptr);

@@ -40,6 +40,18 @@ protected:
         }
         return -1.0f;
     }
+    // A bot at the wheel of a jeep on flat ground, its squad bound for a
+    // point 116 m ahead.
+    void DriveJeepToFarGoal(Car*& jeep, AiActorController*& bot, SpawnPoint*& goal) {
+        MakeGround();
+        goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
+        jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
+        ASSERT_TRUE(jeep);
+        bot = Bot(0, {2, 0, 4});
+        bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+        bot->squad->EnterVehicle(jeep);
+        ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    }
     TempFolder cache_{"ai-driving"};
 };
 }  // namespace
@@ -81,14 +93,10 @@ TEST_F(AiDrivingTest, ABotBoardsAJeepTwentyMetresAwayAndDrivesItRoundAWall) {
 }
 
 TEST_F(AiDrivingTest, AJeepThatMakesNoProgressIsGivenUpAtTheFourthStuckEvent) {
-    MakeGround();
-    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
-    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
-    ASSERT_TRUE(jeep);
-    AiActorController* bot = Bot(0, {2, 0, 4});
-    bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
-    bot->squad->EnterVehicle(jeep);
-    ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    Car* jeep = nullptr;
+    AiActorController* bot = nullptr;
+    SpawnPoint* goal = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DriveJeepToFarGoal(jeep, bot, goal));
     // Held fast: the wheels turn, the jeep goes nowhere.
     Run(1.0f);
     ASSERT_TRUE(bot->hasPath);
@@ -196,14 +204,10 @@ TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
 }
 
 TEST_F(AiDrivingTest, AJeepThatRocksToAndFroWithoutGettingAnywhereIsGivenUp) {
-    MakeGround();
-    SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
-    Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
-    ASSERT_TRUE(jeep);
-    AiActorController* bot = Bot(0, {2, 0, 4});
-    bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
-    bot->squad->EnterVehicle(jeep);
-    ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+    Car* jeep = nullptr;
+    AiActorController* bot = nullptr;
+    SpawnPoint* goal = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DriveJeepToFarGoal(jeep, bot, goal));
     Run(1.0f);
     ASSERT_TRUE(bot->hasPath);
     // Against a bank it cannot climb: a metre up it and back, every second.

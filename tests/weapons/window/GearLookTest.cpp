@@ -59,14 +59,7 @@ protected:
     }
     // One more frame, drawn with the overlay its components asked for.
     std::vector<uint8_t> DrawWithFrameOverlay() {
-        Overlay::Clear();
-        Frames(1);
-        window->BeginOverlayFrame();
-        window->RenderScene();
-        window->DrawOverlay();
-        std::vector<uint8_t> pixels = window->ReadScreen();
-        window->Present();
-        return pixels;
+        return Draw([this] { Frames(1); });
     }
     // Pixels whose colour differs clearly between two pictures, as a fraction of the picture.
     static float Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
