@@ -77,10 +77,10 @@ public:
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
-    static constexpr float FRIENDLY_FIRE_FREE_SHARE = 0.25f;  // of the range, the free stretch up close
-    static constexpr float FRIEND_BODY_RADIUS = 0.6f;         // m, half a soldier's breadth with his arms
-    static constexpr float RECOIL_LEVER = 20.0f;              // a kick of 1 turns the aim by 1/20 rad
-    static constexpr float BLAST_MARGIN = 2.0f;    // m added to a blast's reach around the aim point
+    static constexpr float FRIEND_BODY_RADIUS = 0.8f;    // m, half a soldier's breadth with his arms and gun
+    static constexpr float PAST_TARGET_CHECKED = 10.0f;  // m beyond the aim point a mate still counts
+    static constexpr float RECOIL_LEVER = 20.0f;         // a kick of 1 turns the aim by 1/20 rad
+    static constexpr float BLAST_MARGIN = 2.0f;          // m added to a blast's reach around the aim point
     static constexpr float MUZZLE_BACKSET = 0.5f;  // m behind the muzzle a launch's path is looked along from
     static constexpr float GRENADE_ROLL_MARGIN =
         5.0f;                                        // m more for a grenade, which rolls on before it bursts
@@ -379,8 +379,7 @@ private:
     Vec3 AimAxis();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
     // A mate's body inside the cone the spread, the kick and the aim's wobble
-    // sweep around the line of fire, or, by the aim point and past it, nearer
-    // the line than the enemy.
+    // sweep around the line of fire, from the muzzle to past the aim point.
     bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                               const Vec3& aimPoint) const;
     void ReleaseTriggerForFriends();

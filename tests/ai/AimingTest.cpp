@@ -247,28 +247,35 @@ TEST_F(AimingTest, LeadForTheDropFollowsTheSlantOfTheLineToATargetAboveOrBelow) 
     *AiParameters::PARAMETERS_NORMAL = normal;
 }
 
-TEST_F(AimingTest, AFriendInTheLineOfFireHoldsTheTriggerUnlessNearTheAimPoint) {
+// Shots spread and the aim wanders off the enemy: a mate on the line of fire
+// holds the trigger short of the enemy, beside him and just past him, where
+// the misses fly on; one well to the side of the enemy, or far past him, does not.
+TEST_F(AimingTest, AFriendOnTheLineOfFireHoldsTheTriggerUpToPastTheEnemy) {
     struct Case {
-        float friendAt;  // m along the line of fire, enemy at 30 m
+        Vec3 friendAt;  // enemy at 30 m ahead
         bool fires;
-    } cases[] = {{20.0f, false}, {27.0f, true}};
+    } cases[] = {{{0, 0, 20}, false},
+                 {{0, 0, 27}, false},
+                 {{0, 0, 34}, false},
+                 {{4, 0, 30}, true},
+                 {{0, 0, 50}, true}};
     Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
     for (const Case& c : cases) {
         Actor* a = Bot(0, {0, 0, 0});
         Arm(a, 0, "Rifle");
         Draw(a, 0);
         ForcedAiTarget* t = Target({0, 1, 30});
-        Actor* mate = AddSoldier(0, {0, 0, c.friendAt});
-        Object& wall = Box({0, 1, c.friendAt}, {6, 4, 0.4f}, "FriendHitbox", Hitbox::LAYER);
-        wall.AddComponent<Hitbox>()->parent = Ref<Hurtable>(mate);
+        Actor* mate = AddSoldier(0, c.friendAt);
+        Object& body = Box(c.friendAt + Vec3(0, 1, 0), {0.6f, 2, 0.4f}, "FriendHitbox", Hitbox::LAYER);
+        body.AddComponent<Hitbox>()->parent = Ref<Hurtable>(mate);
         // Once the first aim has settled (its error along the line of sight
         // can put the aim point short of the friend).
         RunUntil(Time::time + 2.0f);
         const size_t before = Events("fire").size();
         RunUntil(Time::time + 3.0f);
         EXPECT_EQ(Brain(a)->target.Get(), t);
-        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.friendAt;
-        for (Object* o : {&a->object(), &t->object(), &mate->object(), &wall}) Destroy(*o);
+        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.friendAt.x << " " << c.friendAt.z;
+        for (Object* o : {&a->object(), &t->object(), &mate->object(), &body}) Destroy(*o);
         Frames(1);
     }
 }
@@ -573,4 +580,22 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
             if (o) Destroy(*o);
         Frames(1);
     }
+}
+
+// The trigger is decided up to half a second apart: a mate who steps into the
+// line of fire meanwhile stops the very shot the body is about to fire.
+TEST_F(AimingTest, AMateWhoStepsIntoTheLineStopsTheShotTheBodyIsAboutToFire) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    ForcedAiTarget* t = Target({0, 1, 30});
+    RunUntil(Time::time + 2.0f);
+    AiActorController* brain = Brain(a);
+    ASSERT_EQ(brain->target.Get(), t);
+    brain->fire = true;
+    ASSERT_TRUE(brain->Fire()) << "nobody in the way";
+    AddSoldier(0, {0.3f, 0, 15});
+    brain->fire = true;
+    EXPECT_FALSE(brain->Fire());
 }
