@@ -331,10 +331,11 @@ bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const
             // A guided missile falls from the tube until its motor lights (aimed
             // low it strikes the ground at the gunner's feet), then turns onto
             // its target: a wall or a mate in between takes it.
+            const float eject = std::max(missile->ejectSpeed, 1.0f);
             before = missile->thrustStartAction.lifetime;
-            if (GrenadeStrikes(muzzle, aim * missile->ejectSpeed, before, from)) {
+            if (GrenadeStrikes(from, aim * eject, before + MUZZLE_BACKSET / eject, from)) {
                 landing = from;
-                burstTime = math::Distance(muzzle, landing) / std::max(missile->ejectSpeed, 1.0f);
+                burstTime = math::Distance(muzzle, landing) / eject;
             } else {
                 along = math::Normalized(aimPoint - from);
             }

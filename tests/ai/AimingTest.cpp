@@ -541,6 +541,12 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
         {"wall ahead", "projectiles/Rocket", {0, 1, 40}, 2.5f, Layers::LEVEL, false},
         {"muzzle in the wall", "projectiles/Rocket", {0, 1, 40}, 0.7f, Layers::LEVEL, false},
         {"enemy ahead", "projectiles/Rocket", {0, 1, 40}, 2.0f, Hitbox::LAYER, false},
+        {"missile from a wall it pokes into",
+         "projectiles/JavelinMissile",
+         {0, 8, 40},
+         0.7f,
+         Layers::LEVEL,
+         false},
         {"missile aimed low", "projectiles/JavelinMissile", {0, 0.5f, 12}, 0.0f, Layers::LEVEL, false},
         {"missile aimed up", "projectiles/JavelinMissile", {0, 8, 40}, 0.0f, Layers::LEVEL, true}};
     for (const Case& c : cases) {
