@@ -185,10 +185,17 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    for (Camera* camera : Camera::AllCameras()) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    // A screen camera that clears the whole screen hides every one drawn before it:
+    // those cost a full frame of shading for nothing.
+    size_t firstShown = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (!cameras[i]->targetTexture && CoversScreen(*cameras[i])) firstShown = i;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* camera = cameras[i];
         if (camera->targetTexture)
             DrawIntoTexture(*camera);
-        else
+        else if (i >= firstShown)
             DrawCamera(*camera, 0, scale);
     }
 
@@ -203,6 +210,13 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     stats_.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Renderer::stats_ = stats_;
+}
+
+bool GlRenderer::CoversScreen(const Camera& camera) {
+    const bool clearsColour =
+        camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
+    const Vec4& r = camera.rect;
+    return clearsColour && r.x <= 0 && r.y <= 0 && r.x + r.z >= 1 && r.y + r.w >= 1;
 }
 
 void GlRenderer::RenderCamera(Camera& camera) {
