@@ -128,21 +128,9 @@ int RunWindowed(Game& game, int levelIndex) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
         return 2;
     }
-    if (storedQuality < 0) {
-        const int openedSamples = QualitySettings::Current().antialiasing;
+    if (storedQuality < 0)
         QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
                                                                       : QualitySettings::DEFAULT_LEVEL);
-        // The window took its multisampling from the level it opened under; the software
-        // level draws without (four samples a pixel cost llvmpipe most of its frame).
-        if (QualitySettings::Current().antialiasing != openedSamples) {
-            window.reset();
-            window = OpenGameWindow(o, error);
-            if (!window) {
-                std::fprintf(stderr, "frontline: %s\n", error.c_str());
-                return 2;
-            }
-        }
-    }
 
     const int observerHook = engine.scenes.sceneLoaded.Subscribe(
         [](Scene& s, LoadSceneMode) {

@@ -180,6 +180,12 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);
+    // The window keeps the samples it was opened with; a level without antialiasing
+    // draws one sample a pixel into it (four cost a software renderer most of its frame).
+    if (QualitySettings::Current().antialiasing > 0)
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
