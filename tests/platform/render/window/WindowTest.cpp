@@ -23,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Overlay.h"
 #include "weapons/WeaponIcons.h"
 
@@ -201,6 +202,24 @@ TEST_F(WindowTest, ScreenCamerasHiddenUnderAWholeScreenCameraAreNotDrawn) {
         EXPECT_EQ(left[0] > 200, c.leftShowsUnder) << c.name;
         for (Camera* cam : {&texture, &under, &top}) cam->SetEnabled(false);
     }
+}
+
+// The minimap's picture is taken on request, possibly before the window has
+// drawn a frame: the level's ground must be in it all the same.
+TEST_F(WindowTest, APictureTakenBeforeTheFirstFrameShowsTheTerrain) {
+    Object& ground = scene().CreateObject("ground");
+    Terrain* terrain = ground.AddComponent<Terrain>();
+    terrain->size = 64;
+    terrain->resolution = 17;
+    Camera& cam = MakeCamera({0, 50, 0}, {90, 0, 0});
+    cam.targetTexture = RenderTexture::Create(32, 32);
+    cam.SetEnabled(false);
+    RenderSettings::Active().fog = false;
+    cam.Render();
+    ASSERT_EQ(cam.targetTexture.RenderCount(), 1u);
+    auto centre = At(cam.targetTexture.ReadPixels(), 32, 16, 16);
+    EXPECT_GT(centre[1], 40) << "the ground, not the black the camera clears to";
+    EXPECT_GT(centre[1], centre[2]) << "green grass";
 }
 
 TEST_F(WindowTest, WeaponIconsShowEachModelFittedOnAClearBackground) {
