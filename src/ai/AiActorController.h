@@ -139,6 +139,13 @@ public:
     static constexpr float FRIEND_BRAKE_TIME = 2.0f;  // s of driving ahead a driver looks for mates
     static constexpr float FRIEND_PASS_SPEED = 1.5f;  // m/s a driver slows to near a mate (rams need 3)
     static constexpr float FRIEND_CREEP_THROTTLE = 0.3f;  // throttle at most at that pace
+    // A boat goes to the open water nearest its crew's goal and puts them ashore there.
+    static constexpr float BOAT_LANDING_SEARCH = 200.0f;   // m around the goal searched for open water
+    static constexpr float BOAT_STOPPING_DISTANCE = 2.0f;  // m: she lies by the landing, not short of it
+    static constexpr float BOAT_SLOWING_DISTANCE = 30.0f;  // m of path left at which she starts slowing
+    static constexpr float BOAT_MIN_THROTTLE = 0.15f;      // she keeps steerage way to the end
+    static constexpr float BOAT_WATER_SEARCH = 3.0f;       // m: a helm farther from open water has no way out
+    static constexpr float BOAT_LANDING_REUSE_DISTANCE = 10.0f;  // m: goals this close share a landing
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -325,6 +332,13 @@ public:
     // The driver gives `vehicle` up: marks it stuck, orders the squad out and
     // on foot to where it was going.
     void GiveUpVehicle(Vehicle* vehicle);
+    // The helm is not on open water (aground, beached) or the boat has reached its landing.
+    bool BoatAground(const Vehicle& boat) const;
+    bool BoatLanded(const Vehicle& boat) const;
+    // The squad leaves its vehicle and, with `walkOn`, walks on to the driver's last destination.
+    void DisembarkSquad(bool walkOn);
+    // Where a boat driver steers for a goal: the open water nearest it (the goal itself when there is none).
+    Vec3 BoatLanding(const Vec3& goal);
 
     // Routines running now (7 while alive, 0 while dead), for tests and debug views.
     int RunningRoutineCount() const;
@@ -387,7 +401,11 @@ private:
     float walkingStoppingDistance_ = DEFAULT_AGENT_STOPPING_DISTANCE;  // m, restored on leaving the wheel
     int walkingAreaMask_ = -1;                                         // the agent's area mask on foot
     bool driving_ = false;                                             // stoppingDistance is the driver's
-    float nextShoreSearch_ = 0;                                        // game time
+    bool boatHelm_ = false;                                            // driving a boat: paths on open water
+    // The open water a boat driver steers for, and the goal ashore it was found for.
+    Vec3 boatLanding_{0, 0, 0}, boatLandingGoal_{0, 0, 0};
+    bool hasBoatLanding_ = false;
+    float nextShoreSearch_ = 0;  // game time
     bool hasShore_ = false;
     Vec3 shore_{0, 0, 0};
     static AiParameters Parameters();  // the current difficulty's set

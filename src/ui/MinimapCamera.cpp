@@ -41,8 +41,8 @@ void MinimapCamera::Start() {
 }
 
 Routine MinimapCamera::RenderOnce() {
-    // The renderer readies the level's terrain while it draws the first frame:
-    // the picture is taken once that frame is done.
+    // A frame after the level started, so every object has taken its place
+    // (vehicles at their spawners); the renderer readies the ground itself.
     const int64_t started = Time::frameCount;
     while (Time::frameCount <= started) co_await Wait::NextFrame();
     Camera* c = camera.Get();

@@ -184,12 +184,15 @@ void StatisticsScreen::DrawLines(const Rect& r, const char* title,
     const float scaleTop = ValueGrid(p, static_cast<float>(most));
     const double duration = std::max(stats_.duration, 1.0);
     TimeAxis(p, duration);
-    auto at = [&](double t, int v) {
-        return Vec2(p.x + p.width * static_cast<float>(t / duration), p.y + p.height * v / scaleTop);
-    };
-    // Steps: each value holds until the next sample, the last until now.
+    // Steps: each value holds until the next sample, the last until now. Blue
+    // sits a line's width above red, so equal values show both colours.
     for (int team = 0; team < 2; ++team) {
         const Rgba c = TeamColour(team);
+        const float lift = team == 0 ? 1.5f : -1.5f;
+        auto at = [&](double t, int v) {
+            return Vec2(p.x + p.width * static_cast<float>(t / duration),
+                        p.y + p.height * v / scaleTop + lift);
+        };
         for (size_t i = 0; i < series.size(); ++i) {
             const int v = team == 0 ? series[i].blue : series[i].red;
             const double until = i + 1 < series.size() ? series[i + 1].t : duration;

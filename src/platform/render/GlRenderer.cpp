@@ -172,11 +172,7 @@ GlRenderer::SunInfo GlRenderer::SunOf(const RenderSettings& settings) {
 void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     auto start = std::chrono::steady_clock::now();
     stats_ = {};
-    // A level's Terrain is drawn by a TerrainRenderer; one without gets the default look.
-    for (Terrain* t : Terrain::All())
-        if (t->GetScene() == Scene::Active() && t->IsActiveAndEnabled() &&
-            !t->GetComponent<TerrainRenderer>())
-            t->object().AddComponent<TerrainRenderer>();
+    GiveTerrainsRenderers();
     // Cameras measure the screen in points; the picture has `scale` pixels to the point.
     const float scale = static_cast<float>(screenWidth) / std::max(Screen::Width(), 1);
     pointScale_ = scale;
@@ -208,7 +204,17 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     Renderer::stats_ = stats_;
 }
 
+// A level's Terrain is drawn by a TerrainRenderer; one without gets the default look.
+void GlRenderer::GiveTerrainsRenderers() {
+    for (Terrain* t : Terrain::All())
+        if (t->GetScene() == Scene::Active() && t->IsActiveAndEnabled() &&
+            !t->GetComponent<TerrainRenderer>())
+            t->object().AddComponent<TerrainRenderer>();
+}
+
 void GlRenderer::RenderCamera(Camera& camera) {
+    // A picture taken on demand (the minimap's, before any frame was drawn) shows the ground too.
+    GiveTerrainsRenderers();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (camera.targetTexture) {

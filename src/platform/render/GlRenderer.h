@@ -155,6 +155,7 @@ private:
     static SunInfo SunOf(const struct RenderSettings& settings);
 
     // `scale`: target pixels per point of the camera's pixel rect (1 for render textures).
+    void GiveTerrainsRenderers();
     void DrawCamera(Camera& camera, GLuint fbo, float scale);
     void DrawIntoTexture(Camera& camera);
     void FillFrame(Camera& camera, Vec2 viewport);

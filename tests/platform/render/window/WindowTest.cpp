@@ -22,6 +22,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Overlay.h"
 #include "weapons/WeaponIcons.h"
 
@@ -163,6 +164,24 @@ TEST_F(WindowTest, CameraRendersOnceIntoARenderTexture) {
     EXPECT_LT(centre[1], 30);
     auto corner = At(pixels, 64, 1, 1);
     EXPECT_LT(corner[0] + corner[1] + corner[2], 10) << "cleared to black around it";
+}
+
+// The minimap's picture is taken on request, possibly before the window has
+// drawn a frame: the level's ground must be in it all the same.
+TEST_F(WindowTest, APictureTakenBeforeTheFirstFrameShowsTheTerrain) {
+    Object& ground = scene().CreateObject("ground");
+    Terrain* terrain = ground.AddComponent<Terrain>();
+    terrain->size = 64;
+    terrain->resolution = 17;
+    Camera& cam = MakeCamera({0, 50, 0}, {90, 0, 0});
+    cam.targetTexture = RenderTexture::Create(32, 32);
+    cam.SetEnabled(false);
+    RenderSettings::Active().fog = false;
+    cam.Render();
+    ASSERT_EQ(cam.targetTexture.RenderCount(), 1u);
+    auto centre = At(cam.targetTexture.ReadPixels(), 32, 16, 16);
+    EXPECT_GT(centre[1], 40) << "the ground, not the black the camera clears to";
+    EXPECT_GT(centre[1], centre[2]) << "green grass";
 }
 
 TEST_F(WindowTest, WeaponIconsShowEachModelFittedOnAClearBackground) {
