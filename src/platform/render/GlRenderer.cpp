@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
@@ -68,8 +69,9 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.uiColor);
     }
     terrains_.clear();
-    GLuint buffers[] = {frameUbo_, instanceVbo_, particleQuadVbo_, particleVbo_, waterVbo_, waterIbo_};
-    glDeleteBuffers(6, buffers);
+    GLuint buffers[] = {frameUbo_,    instanceVbo_, decalIbo_, particleQuadVbo_,
+                        particleVbo_, waterVbo_,    waterIbo_};
+    glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     GLuint vaos[] = {emptyVao_, particleVao_, waterVao_};
     glDeleteVertexArrays(3, vaos);
     GLuint tex[] = {shadowTex_, noiseTex_, particleTex_, whiteTex_};
@@ -92,6 +94,7 @@ bool GlRenderer::Init(std::string& error) {
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &decalIbo_);
     glGenVertexArrays(1, &emptyVao_);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -176,15 +179,28 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);
+    // The window keeps the samples it was opened with; a level without antialiasing
+    // draws one sample a pixel into it (four cost a software renderer most of its frame).
+    if (QualitySettings::Current().antialiasing > 0)
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    for (Camera* camera : Camera::AllCameras()) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    // A screen camera that clears the whole screen hides every one drawn before it:
+    // those cost a full frame of shading for nothing.
+    size_t firstShown = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (!cameras[i]->targetTexture && CoversScreen(*cameras[i])) firstShown = i;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* camera = cameras[i];
         if (camera->targetTexture)
             DrawIntoTexture(*camera);
-        else
+        else if (i >= firstShown)
             DrawCamera(*camera, 0, scale);
     }
 
@@ -199,6 +215,13 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     stats_.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Renderer::stats_ = stats_;
+}
+
+bool GlRenderer::CoversScreen(const Camera& camera) {
+    const bool clearsColour =
+        camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
+    const Vec4& r = camera.rect;
+    return clearsColour && r.x <= 0 && r.y <= 0 && r.x + r.z >= 1 && r.y + r.w >= 1;
 }
 
 // A level's Terrain is drawn by a TerrainRenderer; one without gets the default look.
@@ -308,7 +331,7 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, float scale) {
     DrawTerrain(camera.ViewFrustum(), false, Mat4(1.0f));
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
     DrawWater(camera);
-    DrawDecals();
+    DrawDecals(camera);
     DrawBatches(transparent_, true);
     DrawParticles(camera);
     if (camera.filmGrain > 0) DrawGrain(camera.filmGrain);
@@ -512,8 +535,10 @@ void GlRenderer::DrawBatches(std::vector<Visible>& items, bool transparent) {
     }
 }
 
-void GlRenderer::DrawDecals() {
+void GlRenderer::DrawDecals(Camera& camera) {
     if (decals_.empty()) return;
+    if (Renderer::timeDecalPass) glFinish();
+    const auto begin = std::chrono::steady_clock::now();
     scratch_.clear();
     for (const Visible& v : decals_) scratch_.push_back(v.instance);
     UploadInstances(scratch_);
@@ -525,21 +550,38 @@ void GlRenderer::DrawDecals() {
     // Lifted a little towards the eye as well, so far decals do not flicker into their surface.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
+    DecalCuller::View view{camera.ViewFrustum(), Mat4(1.0f), camera.transform().Position(), pixelsPerRadian_,
+                           DECAL_MIN_PIXELS};
     for (size_t i = 0; i < decals_.size(); ++i) {
         const Visible& v = decals_[i];
+        DecalCuller* quads = v.mesh->decals.get();
+        if (!quads) continue;
+        // Only the quads this camera sees go to the GPU, as one index list.
+        view.model = v.instance.model;
+        const size_t indices = quads->Cull(view, static_cast<size_t>(v.indexCount) / 6);
+        if (indices == 0) continue;
         glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : whiteTex_);
         glBindVertexArray(v.mesh->vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, decalIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices * sizeof(uint32_t)),
+                     quads->Indices().data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         PointInstances(static_cast<GLintptr>(i * sizeof(Instance)));
-        glDrawElementsInstanced(GL_TRIANGLES, v.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, nullptr, 1);
         ++stats_.drawCalls;
         ++stats_.instances;
-        stats_.triangles += v.indexCount / 3;
+        stats_.triangles += static_cast<long>(indices / 3);
+        stats_.decals += static_cast<int>(indices / 6);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (Renderer::timeDecalPass) {
+        glFinish();
+        stats_.decalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    }
 }
 
 // ---- section: shadows ------------------------------------------------------------
