@@ -289,8 +289,6 @@ public:
     // Where a grenade thrown from `muzzle` at `velocity` first strikes the
     // level or a vehicle, or where it is when its fuse burns down.
     static Vec3 GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse);
-    // The same, true only when the arc strikes something within `fuse`.
-    static bool GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where);
 
     // ---- movement (AiMovement.cpp) ------------------------------------------
     void Goto(const Vec3& targetPoint);
@@ -388,6 +386,9 @@ private:
     bool LaunchHurtsFriends();
     // What an exploding shot from `from` along `aim` first bursts on within `length`.
     bool LaunchPathHit(const Vec3& from, const Vec3& aim, float length, RaycastHit& hit) const;
+    // The same along a falling arc flown for `duration`: where it strikes, or
+    // where it is at the end (false).
+    bool LaunchArcHit(const Vec3& from, const Vec3& velocity, float duration, Vec3& where) const;
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
     bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;

@@ -262,27 +262,36 @@ Vec3 MotionOf(Actor& a) {
 }
 }  // namespace
 
-bool AiActorController::GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where) {
+Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
     const Vec3 g = Physics::gravity();
     Vec3 p = muzzle, v = velocity;
     RaycastHit hit;
     for (float t = 0.0f; t < fuse; t += GRENADE_ARC_STEP) {
         const Vec3 next = p + v * GRENADE_ARC_STEP + 0.5f * g * GRENADE_ARC_STEP * GRENADE_ARC_STEP;
-        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) {
+        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) return hit.point;
+        v += g * GRENADE_ARC_STEP;
+        p = next;
+    }
+    return p;  // still in the air when the fuse burns down
+}
+
+bool AiActorController::LaunchArcHit(const Vec3& from, const Vec3& velocity, float duration,
+                                     Vec3& where) const {
+    const Vec3 g = Physics::gravity();
+    Vec3 p = from, v = velocity;
+    RaycastHit hit;
+    for (float t = 0.0f; t < duration; t += GRENADE_ARC_STEP) {
+        const Vec3 next = p + v * GRENADE_ARC_STEP + 0.5f * g * GRENADE_ARC_STEP * GRENADE_ARC_STEP;
+        const float step = math::Distance(p, next);
+        if (step > 1e-5f && LaunchPathHit(p, (next - p) / step, step, hit)) {
             where = hit.point;
             return true;
         }
         v += g * GRENADE_ARC_STEP;
         p = next;
     }
-    where = p;  // still in the air when the fuse burns down
+    where = p;
     return false;
-}
-
-Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
-    Vec3 where;
-    GrenadeStrikes(muzzle, velocity, fuse, where);
-    return where;
 }
 
 bool AiActorController::LaunchPathHit(const Vec3& from, const Vec3& aim, float length,
@@ -333,7 +342,7 @@ bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const
             // its target: a wall or a mate in between takes it.
             const float eject = std::max(missile->ejectSpeed, 1.0f);
             before = missile->thrustStartAction.lifetime;
-            if (GrenadeStrikes(from, aim * eject, before + MUZZLE_BACKSET / eject, from)) {
+            if (LaunchArcHit(from, aim * eject, before + MUZZLE_BACKSET / eject, from)) {
                 landing = from;
                 burstTime = math::Distance(muzzle, landing) / eject;
             } else {

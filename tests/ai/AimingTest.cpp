@@ -547,6 +547,12 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
          0.7f,
          Layers::LEVEL,
          false},
+        {"missile into a soldier ahead",
+         "projectiles/JavelinMissile",
+         {0, 8, 40},
+         2.5f,
+         Hitbox::LAYER,
+         false},
         {"missile aimed low", "projectiles/JavelinMissile", {0, 0.5f, 12}, 0.0f, Layers::LEVEL, false},
         {"missile aimed up", "projectiles/JavelinMissile", {0, 8, 40}, 0.0f, Layers::LEVEL, true}};
     for (const Case& c : cases) {
@@ -582,6 +588,7 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
         ASSERT_TRUE(mate->dead);
         brain->fire = true;  // as decided a moment before, with nothing in the way
         EXPECT_EQ(brain->Fire(), c.launches) << c.what;
+        brain->fire = false;  // nothing leaves: a missile with no lock would fly home onto the bot
         for (Object* o : {&a->object(), &t->object(), &mate->object(), wall, owner})
             if (o) Destroy(*o);
         Frames(1);
