@@ -388,17 +388,18 @@ bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, 
 
 bool AiActorController::FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                                              const Vec3& aimPoint) const {
-    // Shots leave in a cone, not on a line: the weapon's spread, the sideways
-    // kick of each shot and the aim's wobble widen it, and the aim may be well
-    // off the enemy (the trigger allows it). A mate inside the cone counts as
-    // in the way, by the enemy as well (he does not shield a mate the aim
-    // passes nearer) and past him, where the misses fly on.
+    // Shots leave in a cone, not on a line: the weapon's spread widens it (the
+    // kick and the aim's wobble move the line itself, which is looked at anew
+    // as each shot leaves), and the aim may be well off the enemy (the trigger
+    // allows it). A mate inside the cone counts as in the way, by the enemy as
+    // well (he does not shield a mate the aim passes nearer) and past him,
+    // where the misses fly on.
     const float range = math::Dot(aimPoint - muzzle, aim);
     const float farthest = range + PAST_TARGET_CHECKED;
     if (farthest <= 0.0f) return false;
-    const AiParameters p = Parameters();
-    const float cone = w.configuration.spread + w.configuration.randomKick / RECOIL_LEVER + p.AIM_BASE_SWAY +
-                       p.AIM_MAX_SWAY * fatigue;
+    const float cone = w.configuration.spread;
+    const float speed = std::max(w.projectileSpeed, 1.0f);
+    const Vec3 g = Physics::gravity();
     const Vec3 middle = muzzle + aim * (0.5f * farthest);
     for (Actor* other :
          ActorManager::AliveActorsInRange(middle, 0.5f * farthest + FRIEND_BODY_RADIUS + cone * farthest)) {
@@ -406,7 +407,9 @@ bool AiActorController::FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle
         const Vec3 offset = other->CenterPosition() - muzzle;
         const float along = math::Dot(offset, aim);
         if (along <= -FRIEND_BODY_RADIUS || along > farthest) continue;
-        const float off = math::Length(offset - aim * along);
+        // Measured from where the shot is as it passes him, dropping as it flies.
+        const float flight = std::max(along, 0.0f) / speed;
+        const float off = math::Length(offset - aim * along - 0.5f * g * flight * flight);
         if (off < FRIEND_BODY_RADIUS + cone * std::max(along, 0.0f)) return true;
     }
     return false;

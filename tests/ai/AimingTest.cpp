@@ -608,7 +608,12 @@ TEST_F(AimingTest, AMateWhoStepsIntoTheLineStopsTheShotTheBodyIsAboutToFire) {
     ASSERT_EQ(brain->target.Get(), t);
     brain->fire = true;
     ASSERT_TRUE(brain->Fire()) << "nobody in the way";
-    AddSoldier(0, {0.3f, 0, 15});
-    brain->fire = true;
+    brain->fire = false;
+    Actor* mate = AddSoldier(0, {5, 0, 15});
+    // He steps in beside where the aim points now, 15 m out (the aim wanders
+    // about the enemy).
+    const Vec3 onLine = a->WeaponMuzzlePosition() + math::Normalized(brain->FacingDirection()) * 15.0f;
+    mate->transform().SetPosition(mate->Position() + (onLine + Vec3(0.3f, 0, 0) - mate->CenterPosition()));
+    brain->fire = true;  // as decided a moment before, with nobody in the way
     EXPECT_FALSE(brain->Fire());
 }
