@@ -333,7 +333,7 @@ bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const
     Vec3 along = aim;
     float before = 0.0f;  // s before the straight stretch starts
     if (grenade) {
-        landing = GrenadeLanding(muzzle, aim * speed, shot->configuration.lifetime);
+        landing = GrenadeLanding(from, aim * speed, shot->configuration.lifetime);
         burstTime = shot->configuration.lifetime;
     } else {
         if (missile) {
