@@ -28,6 +28,7 @@ class Actor;
 class CoverPoint;
 class NavAgent;
 class Squad;
+struct RaycastHit;
 class Vehicle;
 class Weapon;
 struct AiParameters;
@@ -79,7 +80,8 @@ public:
     static constexpr float FRIENDLY_FIRE_FREE_SHARE = 0.25f;  // of the range, the free stretch up close
     static constexpr float FRIEND_BODY_RADIUS = 0.6f;         // m, half a soldier's breadth with his arms
     static constexpr float RECOIL_LEVER = 20.0f;              // a kick of 1 turns the aim by 1/20 rad
-    static constexpr float BLAST_MARGIN = 2.0f;  // m added to a blast's reach around the aim point
+    static constexpr float BLAST_MARGIN = 2.0f;    // m added to a blast's reach around the aim point
+    static constexpr float MUZZLE_BACKSET = 0.5f;  // m behind the muzzle a launch's path is looked along from
     static constexpr float GRENADE_ROLL_MARGIN =
         5.0f;                                        // m more for a grenade, which rolls on before it bursts
     static constexpr float MAX_FRIEND_SPEED = 8.0f;  // m/s, fastest a mate on foot or in a jeep is looked for
@@ -216,7 +218,7 @@ public:
     bool UseMuzzleDirection() override { return false; }
     Vec3 Velocity() override;
     bool OnGround() override { return true; }
-    bool Fire() override { return fire; }
+    bool Fire() override;
     bool ProjectToGround() override { return true; }
     Vec3 SwimInput() override;
     Vec2 CarInput() override;
@@ -288,6 +290,8 @@ public:
     // Where a grenade thrown from `muzzle` at `velocity` first strikes the
     // level or a vehicle, or where it is when its fuse burns down.
     static Vec3 GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse);
+    // The same, true only when the arc strikes something within `fuse`.
+    static bool GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where);
 
     // ---- movement (AiMovement.cpp) ------------------------------------------
     void Goto(const Vec3& targetPoint);
@@ -383,6 +387,11 @@ private:
     bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                               const Vec3& aimPoint) const;
     void ReleaseTriggerForFriends();
+    // The exploding shot the body is about to launch would catch the bot or a
+    // mate in its blast, seen from where the muzzle is now.
+    bool LaunchHurtsFriends();
+    // What an exploding shot from `from` along `aim` first bursts on within `length`.
+    bool LaunchPathHit(const Vec3& from, const Vec3& aim, float length, RaycastHit& hit) const;
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
     bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;
