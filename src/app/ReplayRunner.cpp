@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "actors/Actor.h"
+#include "app/LevelViews.h"
 #include "app/StepPacer.h"
 #include "app/WindowRunner.h"
 #include "match/ActorManager.h"
@@ -269,7 +270,7 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
         ~StopCapture() { EventLog::Capture(false); }
     } stopCapture;
     std::unique_ptr<Window> window;
-    int observerHook = -1;
+    std::optional<LevelViews> views;
     if (!o.headless) {
         std::string error;
         window = OpenGameWindow(o, error);
@@ -277,19 +278,14 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
             std::fprintf(stderr, "frontline: %s\n", error.c_str());
             return 2;
         }
-        observerHook = engine.scenes.sceneLoaded.Subscribe(
-            [](Scene& s, LoadSceneMode) {
-                PlaceObserver(s);
-                StatisticsScreen::PlaceIn(s);
-            },
-            50);
+        views.emplace(engine);
     }
     std::string error;
     // The match starts inside the load, so its first lines are checked with the rest.
     Input::SetMuted(true);
     const bool loaded = engine.scenes.LoadSceneNow(levelIndex, &error) && engine.ContentError().empty();
     Input::SetMuted(false);
-    if (observerHook >= 0) engine.scenes.sceneLoaded.Unsubscribe(observerHook);
+    views.reset();
     if (!loaded) {
         std::fprintf(stderr, "frontline: %s\n",
                      error.empty() ? engine.ContentError().c_str() : error.c_str());

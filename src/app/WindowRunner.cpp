@@ -5,47 +5,21 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/LevelViews.h"
 #include "app/StepPacer.h"
 #include "app/UiDump.h"
-#include "environment/SceneryCamera.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/InputScript.h"
-#include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Ui.h"
 #include "player/FpsActorController.h"
-#include "player/ObserverCamera.h"
-#include "ui/StatisticsScreen.h"
-
-// A free camera at the scenery camera's pose on every level: the window's
-// view of the battle, standing in for the scenery camera.
-void PlaceObserver(Scene& scene) {
-    if (scene.BuildIndex() < 2) return;
-    Object& o = scene.CreateObject("ObserverCamera");
-    Vec3 position(0, 12, -30);
-    Quat rotation = math::Euler(15, 0, 0);
-    if (SceneryCamera* scenery = SceneryCamera::instance) {
-        position = scenery->transform().Position();
-        rotation = scenery->transform().Rotation();
-        if (Camera* c = scenery->camera.Get()) {
-            Camera* mine = o.AddComponent<Camera>();
-            mine->fieldOfView = c->fieldOfView;
-            mine->farClipPlane = c->farClipPlane;
-        }
-        scenery->SetCameraEnabled(false);
-    }
-    o.transform().SetPositionAndRotation(position, rotation);
-    if (!o.GetComponent<Camera>()) o.AddComponent<Camera>()->farClipPlane = 1500.0f;
-    o.GetComponent<Camera>()->depth = 100;
-    o.AddComponent<ObserverCamera>();
-}
 
 namespace {
 constexpr float FIXED_FRAME = StepPacer::STEP;    // s per frame for a screenshot or a script (repeatable)
@@ -134,17 +108,7 @@ int RunWindowed(Game& game, int levelIndex) {
         QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
                                                                       : QualitySettings::DEFAULT_LEVEL);
 
-    const int observerHook = engine.scenes.sceneLoaded.Subscribe(
-        [](Scene& s, LoadSceneMode) {
-            PlaceObserver(s);
-            StatisticsScreen::PlaceIn(s);
-        },
-        50);
-    struct Unsubscribe {
-        Engine& e;
-        int id;
-        ~Unsubscribe() { e.scenes.sceneLoaded.Unsubscribe(id); }
-    } unsubscribe{engine, observerHook};
+    LevelViews views(engine);
 
     if (!engine.scenes.LoadSceneNow(levelIndex, &error)) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
