@@ -28,6 +28,7 @@ class Actor;
 class CoverPoint;
 class NavAgent;
 class Squad;
+struct RaycastHit;
 class Vehicle;
 class Weapon;
 struct AiParameters;
@@ -79,7 +80,8 @@ public:
     static constexpr float FRIENDLY_FIRE_FREE_SHARE = 0.25f;  // of the range, the free stretch up close
     static constexpr float FRIEND_BODY_RADIUS = 0.6f;         // m, half a soldier's breadth with his arms
     static constexpr float RECOIL_LEVER = 20.0f;              // a kick of 1 turns the aim by 1/20 rad
-    static constexpr float BLAST_MARGIN = 2.0f;  // m added to a blast's reach around the aim point
+    static constexpr float BLAST_MARGIN = 2.0f;    // m added to a blast's reach around the aim point
+    static constexpr float MUZZLE_BACKSET = 0.5f;  // m behind the muzzle a launch's path is looked along from
     static constexpr float GRENADE_ROLL_MARGIN =
         5.0f;                                        // m more for a grenade, which rolls on before it bursts
     static constexpr float MAX_FRIEND_SPEED = 8.0f;  // m/s, fastest a mate on foot or in a jeep is looked for
@@ -139,6 +141,13 @@ public:
     static constexpr float FRIEND_BRAKE_TIME = 2.0f;  // s of driving ahead a driver looks for mates
     static constexpr float FRIEND_PASS_SPEED = 1.5f;  // m/s a driver slows to near a mate (rams need 3)
     static constexpr float FRIEND_CREEP_THROTTLE = 0.3f;  // throttle at most at that pace
+    // A boat goes to the open water nearest its crew's goal and puts them ashore there.
+    static constexpr float BOAT_LANDING_SEARCH = 200.0f;   // m around the goal searched for open water
+    static constexpr float BOAT_STOPPING_DISTANCE = 2.0f;  // m: she lies by the landing, not short of it
+    static constexpr float BOAT_SLOWING_DISTANCE = 30.0f;  // m of path left at which she starts slowing
+    static constexpr float BOAT_MIN_THROTTLE = 0.15f;      // she keeps steerage way to the end
+    static constexpr float BOAT_WATER_SEARCH = 3.0f;       // m: a helm farther from open water has no way out
+    static constexpr float BOAT_LANDING_REUSE_DISTANCE = 10.0f;  // m: goals this close share a landing
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -208,7 +217,7 @@ public:
     bool UseMuzzleDirection() override { return false; }
     Vec3 Velocity() override;
     bool OnGround() override { return true; }
-    bool Fire() override { return fire; }
+    bool Fire() override;
     bool ProjectToGround() override { return true; }
     Vec3 SwimInput() override;
     Vec2 CarInput() override;
@@ -280,6 +289,8 @@ public:
     // Where a grenade thrown from `muzzle` at `velocity` first strikes the
     // level or a vehicle, or where it is when its fuse burns down.
     static Vec3 GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse);
+    // The same, true only when the arc strikes something within `fuse`.
+    static bool GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where);
 
     // ---- movement (AiMovement.cpp) ------------------------------------------
     void Goto(const Vec3& targetPoint);
@@ -325,6 +336,13 @@ public:
     // The driver gives `vehicle` up: marks it stuck, orders the squad out and
     // on foot to where it was going.
     void GiveUpVehicle(Vehicle* vehicle);
+    // The helm is not on open water (aground, beached) or the boat has reached its landing.
+    bool BoatAground(const Vehicle& boat) const;
+    bool BoatLanded(const Vehicle& boat) const;
+    // The squad leaves its vehicle and, with `walkOn`, walks on to the driver's last destination.
+    void DisembarkSquad(bool walkOn);
+    // Where a boat driver steers for a goal: the open water nearest it (the goal itself when there is none).
+    Vec3 BoatLanding(const Vec3& goal);
 
     // Routines running now (7 while alive, 0 while dead), for tests and debug views.
     int RunningRoutineCount() const;
@@ -366,6 +384,11 @@ private:
     bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                               const Vec3& aimPoint) const;
     void ReleaseTriggerForFriends();
+    // The exploding shot the body is about to launch would catch the bot or a
+    // mate in its blast, seen from where the muzzle is now.
+    bool LaunchHurtsFriends();
+    // What an exploding shot from `from` along `aim` first bursts on within `length`.
+    bool LaunchPathHit(const Vec3& from, const Vec3& aim, float length, RaycastHit& hit) const;
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
     bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;
@@ -387,7 +410,11 @@ private:
     float walkingStoppingDistance_ = DEFAULT_AGENT_STOPPING_DISTANCE;  // m, restored on leaving the wheel
     int walkingAreaMask_ = -1;                                         // the agent's area mask on foot
     bool driving_ = false;                                             // stoppingDistance is the driver's
-    float nextShoreSearch_ = 0;                                        // game time
+    bool boatHelm_ = false;                                            // driving a boat: paths on open water
+    // The open water a boat driver steers for, and the goal ashore it was found for.
+    Vec3 boatLanding_{0, 0, 0}, boatLandingGoal_{0, 0, 0};
+    bool hasBoatLanding_ = false;
+    float nextShoreSearch_ = 0;  // game time
     bool hasShore_ = false;
     Vec3 shore_{0, 0, 0};
     static AiParameters Parameters();  // the current difficulty's set

@@ -26,7 +26,7 @@ bool AiActorController::FindCoverTowards(const Vec3& direction) {
 
 bool AiActorController::FindCoverAtPoint(const Vec3& point) {
     NavMeshHit hit;
-    if (!NavMesh::SamplePosition(point, hit, 1.0f, NavMesh::ALL_AREAS)) return false;
+    if (!NavMesh::SamplePosition(point, hit, 1.0f, NavMesh::WALKABLE_AREAS)) return false;
     Goto(hit.position);
     return true;
 }

@@ -21,7 +21,7 @@ void AiActorController::Goto(const Vec3& targetPoint) {
         return;
     }
     if (SeatedPassenger()) return;
-    if (NavAgent* a = agent.Get()) a->SetDestination(targetPoint);
+    if (NavAgent* a = agent.Get()) a->SetDestination(boatHelm_ ? BoatLanding(targetPoint) : targetPoint);
     lastGotoPoint = targetPoint;
 }
 

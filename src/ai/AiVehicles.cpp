@@ -59,12 +59,42 @@ bool AiActorController::HasTargetVehicle() const {
 
 void AiActorController::GiveUpVehicle(Vehicle* vehicle) {
     if (vehicle) vehicle->stuck = true;
+    DisembarkSquad(hasPath);
+}
+
+void AiActorController::DisembarkSquad(bool walkOn) {
     if (!squad) return;
     std::shared_ptr<Squad> s = squad;  // leaving may hand the leadership on
-    const bool walkOn = hasPath;
     const Vec3 destination = lastGotoPoint;
     s->ExitVehicle();
     if (walkOn) s->MoveTo(destination);
+}
+
+bool AiActorController::BoatAground(const Vehicle& boat) const {
+    NavMeshHit hit;
+    return !NavMesh::SamplePosition(boat.transform().Position(), hit, BOAT_WATER_SEARCH,
+                                    NavMesh::WATER_AREAS);
+}
+
+bool AiActorController::BoatLanded(const Vehicle& boat) const {
+    if (!hasBoatLanding_ || !hasPath) return false;
+    const Vec3 at = boat.transform().Position();
+    // (An unreachable landing gives a partial path: the end of it is as near as she gets.)
+    const bool there = AtPathEnd() || math::Distance(at * Actor::removeY, boatLanding_ * Actor::removeY) <
+                                          boat.avoidanceCoarseRadius;
+    return there && math::Distance(at, lastGotoPoint) > boat.avoidanceCoarseRadius + MAX_ENTER_SEAT_DISTANCE;
+}
+
+Vec3 AiActorController::BoatLanding(const Vec3& goal) {
+    if (hasBoatLanding_ && math::Distance(goal, boatLandingGoal_) < BOAT_LANDING_REUSE_DISTANCE)
+        return boatLanding_;
+    NavMeshHit hit;
+    // No open water anywhere near: the path fails and the boat is given up.
+    if (!NavMesh::SamplePosition(goal, hit, BOAT_LANDING_SEARCH, NavMesh::WATER_AREAS)) return goal;
+    boatLanding_ = hit.position;
+    boatLandingGoal_ = goal;
+    hasBoatLanding_ = true;
+    return boatLanding_;
 }
 
 void AiActorController::PushAntiStuckEvent() {
@@ -96,7 +126,15 @@ void AiActorController::StartSeated(Seat* seat) {
             std::max(a->stoppingDistance, v->avoidanceCoarseRadius + DRIVER_STOPPING_MARGIN);
         // Wheels and tracks keep out of the fords a walker wades: in water the car is given up.
         walkingAreaMask_ = a->areaMask;
-        if (!dynamic_cast<Boat*>(v)) a->areaMask &= ~(1 << NavMesh::AREA_SHALLOW_WATER);
+        boatHelm_ = dynamic_cast<Boat*>(v) != nullptr;
+        hasBoatLanding_ = false;
+        if (boatHelm_) {
+            // A boat plans on open water only, and can lie close by her landing.
+            a->areaMask = NavMesh::WATER_AREAS;
+            a->stoppingDistance = BOAT_STOPPING_DISTANCE;
+        } else {
+            a->areaMask &= ~(1 << NavMesh::AREA_SHALLOW_WATER);
+        }
         driving_ = true;
     }
 }
@@ -107,7 +145,7 @@ void AiActorController::EndSeated(const Vec3&, const Quat&) {
         a->stoppingDistance = walkingStoppingDistance_;
         a->areaMask = walkingAreaMask_;
     }
-    driving_ = false;
+    driving_ = boatHelm_ = hasBoatLanding_ = false;
     // A flight goal means nothing on foot, and would keep the orders from sending it on.
     hasFlightTarget = false;
 }
@@ -134,6 +172,8 @@ Vec2 AiActorController::CarInput() {
     if (CarTooFast(pathLeft)) return {0.0f, -1.0f};
     Vec3 d = transform().InverseTransformDirection(a->steeringTarget() - transform().Position());
     Vec2 input{math::Clamp(2.0f * d.x, -1.0f, 1.0f), math::Clamp(d.z, 0.0f, 1.0f)};
+    // Throttle is a boat's speed (the water takes her way off slowly): ease it toward the landing.
+    if (boatHelm_) input.y = std::min(input.y, std::max(pathLeft / BOAT_SLOWING_DISTANCE, BOAT_MIN_THROTTLE));
     // A mate on foot in the way: brake to a walking pace, too slow to hurt him,
     // and edge on (he steps aside, or the squad waiting by the door gets in).
     if (input.y > 0.0f)
@@ -237,6 +277,11 @@ Routine AiActorController::AiVehicle() {
             if (IsSquadLeader() && !boat && WaterLevel::InWater(at)) {
                 // Driven into the river: nobody drowns with it.
                 GiveUpVehicle(vehicle);
+            } else if (boat && IsSquadLeader() && squad->AllSeated() && BoatAground(*vehicle)) {
+                // Off the open water (aground, or left on a bank): no path leaves from here.
+                GiveUpVehicle(vehicle);
+            } else if (boat && IsSquadLeader() && BoatLanded(*vehicle)) {
+                DisembarkSquad(true);
             } else if (HasDestination()) {
                 // (Standing at the end of its path, a vehicle waiting for its next order is not stuck.)
                 bool stuck = false;

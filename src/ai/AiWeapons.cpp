@@ -2,6 +2,7 @@
 // weapon for the target, and handing out ammunition and first aid.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "actors/Actor.h"
 #include "actors/Hitbox.h"
@@ -16,9 +17,12 @@
 #include "platform/physics/Physics.h"
 #include "vehicles/MountedWeapon.h"
 #include "vehicles/Seat.h"
+#include "vehicles/Vehicle.h"
 #include "weapons/ExplodingProjectile.h"
 #include "weapons/GrenadeProjectile.h"
+#include "weapons/JavelinMissile.h"
 #include "weapons/MeleeWeapon.h"
+#include "weapons/Projectile.h"
 #include "weapons/Weapon.h"
 
 // ---- lead ------------------------------------------------------------------
@@ -258,17 +262,44 @@ Vec3 MotionOf(Actor& a) {
 }
 }  // namespace
 
-Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
+bool AiActorController::GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where) {
     const Vec3 g = Physics::gravity();
     Vec3 p = muzzle, v = velocity;
     RaycastHit hit;
     for (float t = 0.0f; t < fuse; t += GRENADE_ARC_STEP) {
         const Vec3 next = p + v * GRENADE_ARC_STEP + 0.5f * g * GRENADE_ARC_STEP * GRENADE_ARC_STEP;
-        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) return hit.point;
+        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) {
+            where = hit.point;
+            return true;
+        }
         v += g * GRENADE_ARC_STEP;
         p = next;
     }
-    return p;  // still in the air when the fuse burns down
+    where = p;  // still in the air when the fuse burns down
+    return false;
+}
+
+Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
+    Vec3 where;
+    GrenadeStrikes(muzzle, velocity, fuse, where);
+    return where;
+}
+
+bool AiActorController::LaunchPathHit(const Vec3& from, const Vec3& aim, float length,
+                                      RaycastHit& hit) const {
+    // The shot passes its own body and, fired from a seat, its own vehicle.
+    Seat* seat = actor->seat.Get();
+    const Vehicle* own = seat ? seat->GetComponentInParent<Vehicle>() : nullptr;
+    std::vector<RaycastHit> all = Physics::RaycastAll(from, aim, length, Projectile::HIT_MASK);
+    std::sort(all.begin(), all.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    for (const RaycastHit& h : all) {
+        if (Hitbox::BelongsTo(h, actor.Get())) continue;
+        if (own && h.object && h.object->GetComponentInParent<Vehicle>() == own) continue;
+        hit = h;
+        return true;
+    }
+    return false;
 }
 
 bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
@@ -287,13 +318,22 @@ bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const
     Vec3 landing = aimPoint;
     float burstTime = 0.0f;
     RaycastHit hit;
+    const auto* missile = dynamic_cast<const JavelinMissile*>(shot);
+    Vec3 fallen;
     if (grenade) {
         landing = GrenadeLanding(muzzle, aim * speed, shot->configuration.lifetime);
         burstTime = shot->configuration.lifetime;
+    } else if (missile && GrenadeStrikes(muzzle, aim * missile->ejectSpeed,
+                                         missile->thrustStartAction.lifetime, fallen)) {
+        landing = fallen;
+        // A guided missile falls from the tube until its motor lights: aimed
+        // low it strikes the ground at the gunner's feet.
+        burstTime = math::Distance(muzzle, landing) / std::max(missile->ejectSpeed, 1.0f);
     } else {
-        if (Hitbox::RaycastPast(actor.Get(), muzzle, aim, hit, math::Distance(muzzle, aimPoint),
-                                Layers::MASK_LEVEL_AND_VEHICLES | Layers::Mask(Layers::RAGDOLL)))
-            landing = hit.point;
+        // Looked for from a little behind the muzzle, which may already poke
+        // into the wall, with everything the shot itself bursts on.
+        const Vec3 from = muzzle - aim * MUZZLE_BACKSET;
+        if (LaunchPathHit(from, aim, math::Distance(from, aimPoint), hit)) landing = hit.point;
         burstTime = math::Distance(muzzle, landing) / speed;
     }
     // Around where it bursts, and around the target itself (the first aim is
@@ -356,6 +396,24 @@ bool AiActorController::FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle
             return true;
     }
     return false;
+}
+
+bool AiActorController::Fire() {
+    // The trigger is decided up to half a second before the body pulls it,
+    // and the body moves on meanwhile (a walking one in steps): an exploding
+    // shot gets a last look from where the muzzle is as it leaves.
+    if (fire && LaunchHurtsFriends()) fire = false;
+    return fire;
+}
+
+bool AiActorController::LaunchHurtsFriends() {
+    Actor* body = actor.Get();
+    Weapon* w = body ? body->activeWeapon.Get() : nullptr;
+    if (!w || !HasTarget() || w->configuration.aiIgnoreFriendlies || !w->CanFire() || BlastRange(*w) <= 0.0f)
+        return false;
+    const Vec3 m = body->WeaponMuzzlePosition();
+    const Vec3 a = AimAxis();
+    return FriendInBlast(*w, m, a, m + a * math::Distance(GetTargetAcquiredPosition(), m));
 }
 
 void AiActorController::ReleaseTriggerForFriends() {

@@ -58,7 +58,7 @@ void CoverPlacer::Generate() {
     layerMask_ = settings.layerMask;
     for (const NavBoundaryEdge& e : edges) {
         // Nobody takes cover standing in a river.
-        if (e.area == NavMesh::AREA_SHALLOW_WATER || (e.a.y <= water && e.b.y <= water)) {
+        if (e.area != NavMesh::AREA_GROUND || (e.a.y <= water && e.b.y <= water)) {
             ++nUnderWater;
             continue;
         }

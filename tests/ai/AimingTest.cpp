@@ -4,6 +4,7 @@
 
 #include "AiFixture.h"
 #include "ai/ForcedAiTarget.h"
+#include "platform/physics/Physics.h"
 #include "weapons/MeleeWeapon.h"
 
 namespace {
@@ -511,6 +512,65 @@ TEST_F(AimingTest, AMateBesideTheLineOfFireHoldsTheFireOfAGunThatSprays) {
         EXPECT_EQ(Brain(a)->target.Get(), t);
         EXPECT_EQ(Events("fire").size() > before, c.fires) << c.gun;
         for (Object* o : {&a->object(), &t->object(), &mate->object()}) Destroy(*o);
+        Frames(1);
+    }
+}
+
+// The trigger is decided before the body pulls it, and a walking body moves on
+// meanwhile: as the shot is about to leave, whatever it would burst on within
+// its blast of the bot (a wall in front, one the muzzle already pokes into, an
+// enemy stepping close, the ground a guided missile falls on before its motor
+// lights) holds it; in the open it goes.
+TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOfTheBot) {
+    struct Case {
+        const char* what;
+        const char* shot;
+        Vec3 targetAt;
+        float wallAt;  // m ahead of the bot, 0: none
+        int layer;
+        bool launches;
+    } cases[] = {
+        {"open", "projectiles/Rocket", {0, 1, 40}, 0.0f, Layers::LEVEL, true},
+        {"wall ahead", "projectiles/Rocket", {0, 1, 40}, 2.5f, Layers::LEVEL, false},
+        {"muzzle in the wall", "projectiles/Rocket", {0, 1, 40}, 0.7f, Layers::LEVEL, false},
+        {"enemy ahead", "projectiles/Rocket", {0, 1, 40}, 2.0f, Hitbox::LAYER, false},
+        {"missile aimed low", "projectiles/JavelinMissile", {0, 0.5f, 12}, 0.0f, Layers::LEVEL, false},
+        {"missile aimed up", "projectiles/JavelinMissile", {0, 8, 40}, 0.0f, Layers::LEVEL, true}};
+    for (const Case& c : cases) {
+        Weapon::Configuration launcher = GunConfig(E::Yes, E::Yes, 150);
+        launcher.projectileTemplate = TemplateRef{c.shot};
+        launcher.ammo = 5;
+        Gun(c.what, launcher);
+        Actor* a = GripBot({0, 0, 0});  // the muzzle at the shoulder, the arm ahead of it
+        Arm(a, 0, c.what);
+        Draw(a, 0);
+        ForcedAiTarget* t = Target(c.targetAt);
+        // The aim settles on the target while a mate by it holds the trigger
+        // (a missile fired here, with no lock, would fly home onto the bot).
+        Actor* mate = AddSoldier(0, c.targetAt + Vec3(0, 0, 4));
+        RunUntil(Time::time + 2.0f);
+        AiActorController* brain = Brain(a);
+        ASSERT_EQ(brain->target.Get(), t) << c.what;
+        Object *wall = nullptr, *owner = nullptr;
+        if (c.wallAt > 0.0f) {
+            wall = &Box({0, 1.2f, c.wallAt}, {4, 2.4f, 0.6f}, "Wall", c.layer);
+            if (c.layer == Hitbox::LAYER) {
+                Actor* enemy = AddSoldier(1, {5, 0, 30});
+                wall->AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+                owner = &enemy->object();
+            }
+            Physics::SyncTransforms();
+        }
+        Weapon* w = a->activeWeapon.Get();
+        ASSERT_TRUE(w && !a->dead) << c.what;
+        for (float until = Time::time + 3.0f; !w->CanFire() && Time::time < until;) Frames(1);
+        ASSERT_TRUE(w->CanFire()) << c.what;
+        mate->DamageBy({-1, "fall"}, Actor::MAX_HEALTH, 0.0f, true, mate->Position(), Vec3(0.0f), Vec3(0.0f));
+        ASSERT_TRUE(mate->dead);
+        brain->fire = true;  // as decided a moment before, with nothing in the way
+        EXPECT_EQ(brain->Fire(), c.launches) << c.what;
+        for (Object* o : {&a->object(), &t->object(), &mate->object(), wall, owner})
+            if (o) Destroy(*o);
         Frames(1);
     }
 }

@@ -36,7 +36,7 @@ public:
     bool avoidance = true;          // steer around other agents
     bool updatePosition = true;
     bool updateRotation = true;
-    int areaMask = NavMesh::ALL_AREAS;
+    int areaMask = NavMesh::WALKABLE_AREAS;  // a boat's helmsman plans on WATER_AREAS
 
     // False (and nothing changes) when the agent is not on the mesh.
     bool SetDestination(const Vec3& target);

@@ -40,16 +40,20 @@ struct NavPath {
 struct NavBoundaryEdge {
     Vec3 a{0, 0, 0}, b{0, 0, 0};  // its ends
     Vec3 center{0, 0, 0};         // the centre of its polygon (the inside)
-    int area = 0;                 // the polygon's area (AREA_GROUND, AREA_SHALLOW_WATER)
+    int area = 0;                 // the polygon's area (AREA_GROUND, AREA_SHALLOW_WATER, AREA_WATER)
 };
 
 class NavMesh {
 public:
-    static constexpr uint32_t FORMAT_VERSION = 2;  // bump when the cache layout or the build changes
+    static constexpr uint32_t FORMAT_VERSION = 3;  // bump when the cache layout or the build changes
     static constexpr int MAX_POLYS_PER_PATH = 2048;
     static constexpr int AREA_GROUND = 0;
     static constexpr int AREA_SHALLOW_WATER = 1;
+    // Open water too deep to wade, at the surface: where boats go.
+    static constexpr int AREA_WATER = 2;
     static constexpr int ALL_AREAS = -1;  // area masks: bit n allows area n
+    static constexpr int WALKABLE_AREAS = (1 << AREA_GROUND) | (1 << AREA_SHALLOW_WATER);
+    static constexpr int WATER_AREAS = 1 << AREA_WATER;
 
     // fraction 0..1 and what is being done ("geometry", "tiles", "cache").
     using ProgressCallback = std::function<void(float fraction, std::string_view stage)>;
@@ -57,13 +61,13 @@ public:
 
     // Nearest point of the mesh within `maxDistance` of `source`.
     static bool SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance,
-                               int areaMask = ALL_AREAS);
+                               int areaMask = WALKABLE_AREAS);
     // A path between two points; `to` need not be on the mesh (the path then
     // ends at the closest reachable point and is Partial). False when Invalid.
-    static bool CalculatePath(const Vec3& from, const Vec3& to, NavPath& path, int areaMask = ALL_AREAS);
+    static bool CalculatePath(const Vec3& from, const Vec3& to, NavPath& path, int areaMask = WALKABLE_AREAS);
     // Walks a straight line on the mesh from `from` toward `to`; true (with the
     // stopping point in `hit`) when an edge of the mesh blocks it.
-    static bool Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask = ALL_AREAS);
+    static bool Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask = WALKABLE_AREAS);
 
     // Builds (or loads) the active scene's mesh now; false with `error` when it cannot.
     static bool Build(const NavMeshSettings& settings, std::string* error = nullptr);

@@ -34,15 +34,18 @@ struct Hasher {
     }
 };
 
-int BorderCells(const NavMeshSettings& s) {
-    return static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
-}
-
 float MaxAbs(const Vec3& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
 }  // namespace
+
+int NavMeshBuilder::BorderCells() const {
+    // Erosion must see as far past the tile's edge as it eats into the tile.
+    const float reach =
+        hasWater_ ? std::max(settings_.agentRadius, settings_.boatRadius) : settings_.agentRadius;
+    return static_cast<int>(std::ceil(reach / settings_.cellSize)) + 3;
+}
 
 bool NavMeshBuilder::Solid::Contains(const Vec3& p) const {
     Vec3 l = inverseRotation * (p - center);
@@ -138,7 +141,7 @@ NavMeshBuilder::NavMeshBuilder(Scene& scene, const NavMeshSettings& settings) : 
     tilesX_ = std::max(1, static_cast<int>(std::ceil((bmax_[0] - bmin_[0]) / tileWorld)));
     tilesZ_ = std::max(1, static_cast<int>(std::ceil((bmax_[2] - bmin_[2]) / tileWorld)));
     tileTris_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
-    const float border = BorderCells(settings) * settings.cellSize;
+    const float border = BorderCells() * settings.cellSize;
     // Lists `index` in every tile that the x, z box (grown by the border) touches.
     auto addToTiles = [&](std::vector<std::vector<int>>& tiles, float x0, float x1, float z0, float z1,
                           size_t index) {
@@ -174,9 +177,9 @@ void NavMeshBuilder::HashAll() {
     Hasher h;
     h.Value(NavMesh::FORMAT_VERSION);
     const NavMeshSettings& s = settings_;
-    for (float f :
-         {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
-          s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError, s.maxWaterDepth})
+    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
+                    s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError,
+                    s.maxWaterDepth, s.boatRadius})
         h.Value(f);
     for (int i : {s.tileSize, s.regionMinSize, s.regionMergeSize, s.vertsPerPoly, s.layerMask}) h.Value(i);
     h.Value(hasWater_);
@@ -208,7 +211,7 @@ bool NavMeshBuilder::BuildTile(int tx, int ty, TileJob& job) const {
     cfg.mergeRegionArea = s.regionMergeSize * s.regionMergeSize;
     cfg.maxVertsPerPoly = s.vertsPerPoly;
     cfg.tileSize = s.tileSize;
-    cfg.borderSize = BorderCells(s);
+    cfg.borderSize = BorderCells();
     cfg.width = cfg.height = cfg.tileSize + cfg.borderSize * 2;
     cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
     cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
@@ -293,18 +296,7 @@ bool NavMeshBuilder::BuildTile(int tx, int ty, TileJob& job) const {
                         }
                 }
     }
-    if (hasWater_) {
-        // Deep water is not walked; shallow water (fords) is, at a cost.
-        for (int i = 0; i < m.solid->width * m.solid->height; ++i)
-            for (rcSpan* span = m.solid->spans[i]; span; span = span->next) {
-                if (span->area == RC_NULL_AREA) continue;
-                float top = cfg.bmin[1] + span->smax * cfg.ch;
-                if (top < waterHeight_ - s.maxWaterDepth)
-                    span->area = RC_NULL_AREA;
-                else if (top < waterHeight_)
-                    span->area = RC_AREA_SHALLOW;
-            }
-    }
+    if (hasWater_) MarkWater(*m.solid, cfg);
     m.chf = rcAllocCompactHeightfield();
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.solid, *m.chf)) {
         job.error = "compact heightfield failed";
@@ -312,6 +304,10 @@ bool NavMeshBuilder::BuildTile(int tx, int ty, TileJob& job) const {
     }
     rcFreeHeightField(m.solid);
     m.solid = nullptr;
+    if (hasWater_ && !ErodeWater(ctx, cfg, *m.chf)) {
+        job.error = "water erosion failed";
+        return false;
+    }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf) || !rcBuildDistanceField(&ctx, *m.chf) ||
         !rcBuildRegions(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
         job.error = "regions failed";
@@ -334,7 +330,10 @@ bool NavMeshBuilder::BuildTile(int tx, int ty, TileJob& job) const {
     if (m.pmesh->npolys == 0) return true;
     // Area ids and the flags queries filter on: flag bit n for area n.
     for (int i = 0; i < m.pmesh->npolys; ++i) {
-        int area = m.pmesh->areas[i] == RC_AREA_SHALLOW ? NavMesh::AREA_SHALLOW_WATER : NavMesh::AREA_GROUND;
+        const unsigned char a = m.pmesh->areas[i];
+        const int area = a == RC_AREA_SHALLOW ? NavMesh::AREA_SHALLOW_WATER
+                         : a == RC_AREA_WATER ? NavMesh::AREA_WATER
+                                              : NavMesh::AREA_GROUND;
         m.pmesh->areas[i] = static_cast<unsigned char>(area);
         m.pmesh->flags[i] = static_cast<unsigned short>(1u << area);
     }
@@ -371,6 +370,45 @@ bool NavMeshBuilder::BuildTile(int tx, int ty, TileJob& job) const {
     dtFree(data);
     job.hasTile = true;
     job.polygons = m.pmesh->npolys;
+    return true;
+}
+
+void NavMeshBuilder::MarkWater(rcHeightfield& hf, const rcConfig& cfg) const {
+    // Shallow water (fords) is walked, at a cost. Deeper ground is not walked:
+    // its floor is lifted to the surface as open water, where there is head
+    // room above the surface (not under a low bridge).
+    const float surface = (waterHeight_ - cfg.bmin[1]) / cfg.ch;
+    const int surfaceCell = static_cast<int>(std::floor(surface));
+    for (int i = 0; i < hf.width * hf.height; ++i)
+        for (rcSpan* span = hf.spans[i]; span; span = span->next) {
+            if (span->area == RC_NULL_AREA) continue;
+            const float top = cfg.bmin[1] + span->smax * cfg.ch;
+            if (top >= waterHeight_) continue;
+            if (top >= waterHeight_ - settings_.maxWaterDepth) {
+                span->area = RC_AREA_SHALLOW;
+                continue;
+            }
+            const bool headRoom =
+                surfaceCell > static_cast<int>(span->smax) && surfaceCell < RC_SPAN_MAX_HEIGHT &&
+                (!span->next || static_cast<int>(span->next->smin) >= surfaceCell + cfg.walkableHeight);
+            if (headRoom) {
+                span->smax = static_cast<unsigned int>(surfaceCell);
+                span->area = RC_AREA_WATER;
+            } else {
+                span->area = RC_NULL_AREA;
+            }
+        }
+}
+
+bool NavMeshBuilder::ErodeWater(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf) const {
+    // Open water alone is eroded by the boat's radius (less the walkers'
+    // erosion that follows for every area); the other areas are put back.
+    const int cells = static_cast<int>(std::ceil(settings_.boatRadius / cfg.cs)) - cfg.walkableRadius;
+    if (cells <= 0) return true;
+    std::vector<unsigned char> before(chf.areas, chf.areas + chf.spanCount);
+    if (!rcErodeWalkableArea(&ctx, cells, chf)) return false;
+    for (int i = 0; i < chf.spanCount; ++i)
+        if (before[static_cast<size_t>(i)] != RC_AREA_WATER) chf.areas[i] = before[static_cast<size_t>(i)];
     return true;
 }
 

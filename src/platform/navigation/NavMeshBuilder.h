@@ -5,6 +5,7 @@
 // Build() voxelises the tiles in parallel, each on its own thread with its own
 // Recast context, so the result never depends on the thread count.
 #include <DetourNavMesh.h>
+#include <Recast.h>
 
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ public:
     // Recast area ids (0 is "not walkable").
     static constexpr unsigned char RC_AREA_GROUND = 63;
     static constexpr unsigned char RC_AREA_SHALLOW = 10;
+    static constexpr unsigned char RC_AREA_WATER = 20;
 
     NavMeshBuilder(Scene& scene, const NavMeshSettings& settings);
 
@@ -51,6 +53,9 @@ private:
     };
     struct TileJob;
     bool BuildTile(int tx, int ty, TileJob& job) const;
+    int BorderCells() const;
+    void MarkWater(rcHeightfield& hf, const rcConfig& cfg) const;
+    bool ErodeWater(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf) const;
     void HashAll();
 
     NavMeshSettings settings_;

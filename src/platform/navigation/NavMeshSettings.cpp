@@ -32,4 +32,7 @@ void NavMeshSettings::DeclareFields(FieldTable<NavMeshSettings>& f) {
         .Add("layerMask", &S::layerMask)
         .Add("maxWaterDepth", &S::maxWaterDepth)
         .Add("shallowWaterCost", &S::shallowWaterCost);
+    AddCheckedField(
+        f, "boatRadius", &S::boatRadius, [](float v) { return v >= 0.0f && v <= 10.0f; },
+        "must be from 0 to 10 m");
 }

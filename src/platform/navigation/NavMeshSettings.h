@@ -29,6 +29,9 @@ struct NavMeshSettings {
     // not walked (soldiers do not wade); shallower water (fords) costs more.
     float maxWaterDepth = 1.0f;  // m
     float shallowWaterCost = 3.0f;
+    // Deeper water is open water for boats (AREA_WATER, at the surface), kept
+    // this far from its shore so a hull steered along its edge stays afloat.
+    float boatRadius = 2.0f;  // m
 
     bool operator==(const NavMeshSettings&) const = default;
     static void DeclareFields(FieldTable<NavMeshSettings>& f);

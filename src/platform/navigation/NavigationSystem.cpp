@@ -144,6 +144,12 @@ void NavigationSystem::Filter(int areaMask, dtQueryFilter& filter) const {
     filter.setExcludeFlags(0);
     filter.setAreaCost(NavMesh::AREA_GROUND, 1.0f);
     filter.setAreaCost(NavMesh::AREA_SHALLOW_WATER, std::max(settings_.shallowWaterCost, 1.0f));
+    filter.setAreaCost(NavMesh::AREA_WATER, 1.0f);
+}
+
+unsigned char NavigationSystem::CrowdFilter(int areaMask) {
+    // Crowd filter n allows the areas of mask n (0 allows all).
+    return areaMask > 0 && areaMask < 16 ? static_cast<unsigned char>(areaMask) : 0;
 }
 
 bool NavigationSystem::Nearest(const Vec3& p, const Vec3& halfExtents, int areaMask, dtPolyRef& ref,
@@ -257,7 +263,7 @@ bool NavigationSystem::Join(NavAgent& agent) {
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                          (agent.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : 0);
     params.obstacleAvoidanceType = 0;
-    params.queryFilterType = 0;
+    params.queryFilterType = CrowdFilter(agent.areaMask);
     params.userData = &agent;
     int index = crowd_->addAgent(&p.x, &params);
     if (index < 0) {
@@ -301,9 +307,11 @@ void NavigationSystem::SyncAgentParams(NavAgent& agent) {
     unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                           (agent.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : 0);
     float radius = std::min(agent.radius, MAX_AGENT_RADIUS);
+    const unsigned char filter = CrowdFilter(agent.areaMask);
     if (p.maxSpeed == maxSpeed && p.maxAcceleration == agent.acceleration && p.radius == radius &&
-        p.height == agent.height && p.updateFlags == flags)
+        p.height == agent.height && p.updateFlags == flags && p.queryFilterType == filter)
         return;
+    p.queryFilterType = filter;
     p.maxSpeed = maxSpeed;
     p.maxAcceleration = agent.acceleration;
     p.radius = radius;
@@ -450,13 +458,16 @@ void NavigationSystem::Update() {
         if (!agent->IsActiveAndEnabled()) continue;
         if (agent->slot_.index < 0 && !Join(*agent)) continue;
         // Moved from outside (a respawn), or a body that walks itself: follow it.
+        // A new area mask (a walker taking a boat's helm) places it anew on its areas.
         Transform& t = agent->transform();
-        if (t.ChangeCount() != agent->seenChange_ || !agent->updatePosition) {
+        const bool newAreas =
+            crowd_->getAgent(agent->slot_.index)->params.queryFilterType != CrowdFilter(agent->areaMask);
+        if (t.ChangeCount() != agent->seenChange_ || !agent->updatePosition || newAreas) {
             Vec3 p = t.Position();
             agent->seenChange_ = t.ChangeCount();
             dtCrowdAgent* ag = crowd_->getEditableAgent(agent->slot_.index);
             float gap = math::Distance(p, V(ag->npos));
-            if (gap > 2.0f || (agent->updatePosition && gap > 0.01f)) {
+            if (gap > 2.0f || newAreas || (agent->updatePosition && gap > 0.01f)) {
                 bool hadPath = agent->hasPath_ && !agent->arrived_;
                 if (!WarpAgent(*agent, p, agent->updatePosition)) continue;
                 if (hadPath) agent->requested_ = true;

@@ -54,6 +54,7 @@ public:
     void StraightPath(const Vec3& start, const Vec3& end, const std::vector<dtPolyRef>& polys,
                       std::vector<Vec3>& corners) const;
     void Filter(int areaMask, dtQueryFilter& filter) const;
+    static unsigned char CrowdFilter(int areaMask);
 
     // Agents.
     void AddAgent(NavAgent& agent);
