@@ -1,11 +1,13 @@
 // Decals: the cost of adding one (and that it allocates nothing), and the cost
-// of drawing 10,000 of each kind over a fought-over town in a real window
-// (under Xvfb with Mesa's software renderer): the frame with the decals shown
+// of drawing 10,000 alive over a fought-over town in a real window (under Xvfb
+// with Mesa's software renderer), in a battle's mix of kinds: the decal pass
+// timed from an idle GPU to an idle GPU, the frame with the decals shown
 // against the same frame with them hidden, and the draw calls they add. Run it
 // with a display (BENCH_SHOT=file.png also saves the view):
 // xvfb-run -a -s "-screen 0 1600x1000x24" build/release/bench/bench_decals
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -114,8 +116,9 @@ void MakeTown(Scene& scene) {
 
 // Rounds fired across the streets leave holes in walls and ground, grenades
 // scorch the ground, the wounded bleed on the ground and on the walls beside
-// them, until every kind holds `perKind` decals.
-void FightOver(DecalManager& decals, int perKind) {
+// them, until `total` decals lie there in the mix of a 600 s town or valley
+// battle (about 62 % impacts, the rest blood of either team).
+void FightOver(DecalManager& decals, int total) {
     auto street = [] {
         // A point on the streets or the square, not inside a house.
         float along = Random::Range(-96.0f, 96.0f),
@@ -123,7 +126,8 @@ void FightOver(DecalManager& decals, int perKind) {
         return Random::Range(0, 2) == 0 ? Vec3(across, 0, along) : Vec3(along, 0, across);
     };
     auto fill = [&](T kind, auto place) {
-        for (int tries = 0; decals.VertexIndex(kind) / 4 < perKind && tries < perKind * 20; ++tries) place();
+        const int wanted = kind == T::Impact ? total * 62 / 100 : total * 19 / 100;
+        for (int tries = 0; decals.VertexIndex(kind) / 4 < wanted && tries < wanted * 20; ++tries) place();
     };
     RaycastHit hit;
     fill(T::Impact, [&] {
@@ -148,6 +152,8 @@ void FightOver(DecalManager& decals, int perKind) {
 struct Frame {
     double ms = 0, cpuMs = 0;
     int drawCalls = 0;
+    double decalPassMs = 0;
+    int decalsDrawn = 0;
 };
 
 double ProcessCpuMs() {
@@ -156,7 +162,7 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Arguments: decals of each kind; decals of each kind added every frame (the
+// Arguments: decals alive in all; decals of each kind added every frame (the
 // upload of what changed, as in a battle).
 void BM_DrawDecals(benchmark::State& state) {
     Log::SetQuiet(true);
@@ -185,14 +191,15 @@ void BM_DrawDecals(benchmark::State& state) {
     Object& eye = scene.CreateObject("Eye");
     eye.transform().SetPositionAndRotation({0.5f, 1.7f, -70}, math::Euler(3, 0, 0));
     eye.AddComponent<Camera>()->mainCamera = true;
-    const int perKind = static_cast<int>(state.range(0));
+    const int total = static_cast<int>(state.range(0));
     const int addedPerFrame = static_cast<int>(state.range(1));
     Random::Seed(5);
-    FightOver(*decals, perKind);
+    FightOver(*decals, total);
     std::vector<MeshRenderer*> drawers;
     for (auto& d : decals->decalDrawers)
         if (d) drawers.push_back(d->GetComponent<MeshRenderer>());
-    auto frame = [&](bool shown) {
+    auto frame = [&](bool shown, bool timed = false) {
+        Renderer::timeDecalPass = timed;
         for (MeshRenderer* r : drawers) r->SetEnabled(shown);
         if (shown && addedPerFrame > 0)
             for (T kind : {T::Impact, T::BloodBlue, T::BloodRed})
@@ -203,11 +210,12 @@ void BM_DrawDecals(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = ProcessCpuMs();
         window->RenderScene();
-        int calls = Renderer::Stats().drawCalls;
+        const RenderStats stats = Renderer::Stats();
         window->ReadScreen();  // waits for the picture to be finished
         window->Present();
+        Renderer::timeDecalPass = false;
         return Frame{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
-                     ProcessCpuMs() - cpu0, calls};
+                     ProcessCpuMs() - cpu0, stats.drawCalls, stats.decalMs, stats.decals};
     };
     for (int i = 0; i < 6; ++i) frame(i % 2 == 0);  // uploads
     if (const char* shot = std::getenv("BENCH_SHOT")) {
@@ -219,8 +227,12 @@ void BM_DrawDecals(benchmark::State& state) {
         window->Present();
     }
     Frame with, without;
+    std::vector<double> passes;
+    passes.reserve(4096);
     for (auto _ : state) {
-        Frame a = frame(true), b = frame(false);
+        Frame a = frame(true), b = frame(false), timed = frame(true, true);
+        passes.push_back(timed.decalPassMs);
+        with.decalsDrawn = timed.decalsDrawn;
         with.ms += a.ms;
         with.cpuMs += a.cpuMs;
         with.drawCalls = a.drawCalls;
@@ -229,6 +241,11 @@ void BM_DrawDecals(benchmark::State& state) {
         without.drawCalls = b.drawCalls;
     }
     const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    // The median pass: a busy machine's pauses land on a few frames only.
+    std::sort(passes.begin(), passes.end());
+    state.counters["decal_pass_ms"] = passes.empty() ? 0 : passes[passes.size() / 2];
+    state.counters["decal_pass_min_ms"] = passes.empty() ? 0 : passes.front();
+    state.counters["decals_drawn"] = with.decalsDrawn;
     state.counters["frame_ms"] = with.ms / n;
     state.counters["frame_without_ms"] = without.ms / n;
     state.counters["decals_ms"] = (with.ms - without.ms) / n;
@@ -242,7 +259,7 @@ void BM_DrawDecals(benchmark::State& state) {
 BENCHMARK(BM_DrawDecals)
     ->Args({10000, 0})
     ->Args({10000, 10})
-    ->Args({1000, 0})
+    ->Args({3000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

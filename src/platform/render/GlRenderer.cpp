@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
@@ -68,8 +69,9 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.uiColor);
     }
     terrains_.clear();
-    GLuint buffers[] = {frameUbo_, instanceVbo_, particleQuadVbo_, particleVbo_, waterVbo_, waterIbo_};
-    glDeleteBuffers(6, buffers);
+    GLuint buffers[] = {frameUbo_,    instanceVbo_, decalIbo_, particleQuadVbo_,
+                        particleVbo_, waterVbo_,    waterIbo_};
+    glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     GLuint vaos[] = {emptyVao_, particleVao_, waterVao_};
     glDeleteVertexArrays(3, vaos);
     GLuint tex[] = {shadowTex_, noiseTex_, particleTex_, whiteTex_};
@@ -92,6 +94,7 @@ bool GlRenderer::Init(std::string& error) {
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &decalIbo_);
     glGenVertexArrays(1, &emptyVao_);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -308,7 +311,7 @@ void GlRenderer::DrawCamera(Camera& camera, GLuint fbo, float scale) {
     DrawTerrain(camera.ViewFrustum(), false, Mat4(1.0f));
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
     DrawWater(camera);
-    DrawDecals();
+    DrawDecals(camera);
     DrawBatches(transparent_, true);
     DrawParticles(camera);
     if (camera.filmGrain > 0) DrawGrain(camera.filmGrain);
@@ -512,8 +515,10 @@ void GlRenderer::DrawBatches(std::vector<Visible>& items, bool transparent) {
     }
 }
 
-void GlRenderer::DrawDecals() {
+void GlRenderer::DrawDecals(Camera& camera) {
     if (decals_.empty()) return;
+    if (Renderer::timeDecalPass) glFinish();
+    const auto begin = std::chrono::steady_clock::now();
     scratch_.clear();
     for (const Visible& v : decals_) scratch_.push_back(v.instance);
     UploadInstances(scratch_);
@@ -525,21 +530,38 @@ void GlRenderer::DrawDecals() {
     // Lifted a little towards the eye as well, so far decals do not flicker into their surface.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
+    DecalCuller::View view{camera.ViewFrustum(), Mat4(1.0f), camera.transform().Position(), pixelsPerRadian_,
+                           DECAL_MIN_PIXELS};
     for (size_t i = 0; i < decals_.size(); ++i) {
         const Visible& v = decals_[i];
+        DecalCuller* quads = v.mesh->decals.get();
+        if (!quads) continue;
+        // Only the quads this camera sees go to the GPU, as one index list.
+        view.model = v.instance.model;
+        const size_t indices = quads->Cull(view, static_cast<size_t>(v.indexCount) / 6);
+        if (indices == 0) continue;
         glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : whiteTex_);
         glBindVertexArray(v.mesh->vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, decalIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices * sizeof(uint32_t)),
+                     quads->Indices().data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         PointInstances(static_cast<GLintptr>(i * sizeof(Instance)));
-        glDrawElementsInstanced(GL_TRIANGLES, v.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, nullptr, 1);
         ++stats_.drawCalls;
         ++stats_.instances;
-        stats_.triangles += v.indexCount / 3;
+        stats_.triangles += static_cast<long>(indices / 3);
+        stats_.decals += static_cast<int>(indices / 6);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (Renderer::timeDecalPass) {
+        glFinish();
+        stats_.decalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    }
 }
 
 // ---- section: shadows ------------------------------------------------------------

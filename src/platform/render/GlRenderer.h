@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/render/DecalCuller.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/Renderer.h"
@@ -53,6 +54,7 @@ public:
         GLsizei indexCount = 0;
         uint32_t version = 0;
         size_t vertexBytes = 0, indexBytes = 0;
+        std::unique_ptr<DecalCuller> decals;  // decal meshes: their quads, to cull one by one
     };
     struct GpuTarget {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -160,7 +162,7 @@ private:
     void Clear(Camera& camera, const Vec4& pixelRect);
     void CollectMeshes(Camera& camera);
     void DrawBatches(std::vector<Visible>& items, bool transparent);
-    void DrawDecals();  // decal meshes: after the opaque world, before other transparent things
+    void DrawDecals(Camera& camera);  // decal meshes: after the opaque world, before other transparent things
     bool ShadowPass(Camera& camera);
     void DrawShadowCasters(const Frustum& lightFrustum, const Mat4& lightViewProj);
     void DrawSky(Camera& camera);
@@ -183,7 +185,7 @@ private:
     void DrawParticles(Camera& camera);
 
     GlProgram standard_, shadow_, terrain_, sky_, water_, particle_, screen_, decal_;
-    GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
+    GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0, decalIbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

@@ -77,6 +77,7 @@ void GlRenderer::UploadVertices(GpuMesh& gpu, const MeshData& data, size_t first
         end = std::min((end + 3) & ~size_t(3), n);
     }
     if (end > first) {
+        if (gpu.decals) gpu.decals->Update(data, first, end);
         FillVertices(data, first, end);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(Vertex)),
@@ -86,6 +87,10 @@ void GlRenderer::UploadVertices(GpuMesh& gpu, const MeshData& data, size_t first
 }
 
 void GlRenderer::UploadMesh(GpuMesh& gpu, const MeshData& data) {
+    if (data.decalQuads) {
+        if (!gpu.decals) gpu.decals = std::make_unique<DecalCuller>();
+        gpu.decals->Update(data, 0, data.positions.size());
+    }
     FillVertices(data, 0, data.positions.size());
     const void* vertices = vertexScratch_.data();
     const GLenum usage = data.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;

@@ -12,12 +12,17 @@ struct RenderStats {
     int shadowCasters = 0;
     int particles = 0;
     double cpuMs = 0;  // time spent issuing the frame
+    int decals = 0;    // decal quads handed to the GPU (on screen, large enough, facing the eye)
+    // The decal passes' time from the GPU idle before to the GPU idle after (only
+    // measured when Renderer::timeDecalPass is set: the waits slow the frame).
+    double decalMs = 0;
 };
 
 class Renderer {
 public:
     static bool Active() { return active_; }
     static const RenderStats& Stats() { return stats_; }
+    static inline bool timeDecalPass = false;  // benchmarks: wait for the GPU around the decal pass
 
 private:
     friend class GlRenderer;
