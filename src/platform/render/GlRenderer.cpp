@@ -179,15 +179,28 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);
+    // The window keeps the samples it was opened with; a level without antialiasing
+    // draws one sample a pixel into it (four cost a software renderer most of its frame).
+    if (QualitySettings::Current().antialiasing > 0)
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    for (Camera* camera : Camera::AllCameras()) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    // A screen camera that clears the whole screen hides every one drawn before it:
+    // those cost a full frame of shading for nothing.
+    size_t firstShown = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (!cameras[i]->targetTexture && CoversScreen(*cameras[i])) firstShown = i;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* camera = cameras[i];
         if (camera->targetTexture)
             DrawIntoTexture(*camera);
-        else
+        else if (i >= firstShown)
             DrawCamera(*camera, 0, scale);
     }
 
@@ -202,6 +215,13 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     stats_.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Renderer::stats_ = stats_;
+}
+
+bool GlRenderer::CoversScreen(const Camera& camera) {
+    const bool clearsColour =
+        camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
+    const Vec4& r = camera.rect;
+    return clearsColour && r.x <= 0 && r.y <= 0 && r.x + r.z >= 1 && r.y + r.w >= 1;
 }
 
 // A level's Terrain is drawn by a TerrainRenderer; one without gets the default look.

@@ -154,6 +154,8 @@ private:
     };
     static SunInfo SunOf(const struct RenderSettings& settings);
 
+    // Whether the camera clears and draws the whole of its target (hiding what is under it).
+    static bool CoversScreen(const Camera& camera);
     // `scale`: target pixels per point of the camera's pixel rect (1 for render textures).
     void GiveTerrainsRenderers();
     void DrawCamera(Camera& camera, GLuint fbo, float scale);

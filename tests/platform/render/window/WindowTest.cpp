@@ -21,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Overlay.h"
@@ -164,6 +165,43 @@ TEST_F(WindowTest, CameraRendersOnceIntoARenderTexture) {
     EXPECT_LT(centre[1], 30);
     auto corner = At(pixels, 64, 1, 1);
     EXPECT_LT(corner[0] + corner[1] + corner[2], 10) << "cleared to black around it";
+}
+
+// A screen camera that clears the whole screen hides the ones under it: those are
+// not drawn at all. Render-texture cameras are drawn whatever the screen shows.
+TEST_F(WindowTest, ScreenCamerasHiddenUnderAWholeScreenCameraAreNotDrawn) {
+    struct Case {
+        const char* name;
+        Vec4 topRect;
+        CameraClearFlags topClear;
+        int screenCamerasDrawn;
+        bool leftShowsUnder;  // the left edge of the screen shows the lower camera's red
+    };
+    const Case cases[] = {
+        {"whole screen, solid colour", {0, 0, 1, 1}, CameraClearFlags::SolidColor, 1, false},
+        {"whole screen, sky", {0, 0, 1, 1}, CameraClearFlags::Skybox, 1, false},
+        {"right half only", {0.5f, 0, 0.5f, 1}, CameraClearFlags::SolidColor, 2, true},
+        {"clears depth only", {0, 0, 1, 1}, CameraClearFlags::Depth, 2, true},
+    };
+    for (const Case& c : cases) {
+        Camera& texture = MakeCamera({0, 0, 0}, {0, 0, 0});
+        texture.targetTexture = RenderTexture::Create(16, 16);
+        texture.depth = -5;
+        Camera& under = MakeCamera({0, 0, 0}, {0, 0, 0});
+        under.backgroundColor = {1, 0, 0, 1};
+        under.depth = 0;
+        Camera& top = MakeCamera({0, 0, 0}, {0, 0, 0});
+        top.backgroundColor = {0, 1, 0, 1};
+        top.depth = 1;
+        top.rect = c.topRect;
+        top.clearFlags = c.topClear;
+        window->RenderScene();
+        EXPECT_EQ(Renderer::Stats().cameras, c.screenCamerasDrawn + 1) << c.name;
+        EXPECT_EQ(texture.targetTexture.RenderCount(), 1u) << c.name;
+        auto left = At(window->ReadScreen(), window->Width(), 2, window->Height() / 2);
+        EXPECT_EQ(left[0] > 200, c.leftShowsUnder) << c.name;
+        for (Camera* cam : {&texture, &under, &top}) cam->SetEnabled(false);
+    }
 }
 
 // The minimap's picture is taken on request, possibly before the window has
