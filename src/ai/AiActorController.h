@@ -152,6 +152,7 @@ public:
     static constexpr float BOAT_MIN_THROTTLE = 0.15f;      // she keeps steerage way to the end
     static constexpr float BOAT_WATER_SEARCH = 3.0f;       // m: a helm farther from open water has no way out
     static constexpr float BOAT_LANDING_REUSE_DISTANCE = 10.0f;  // m: goals this close share a landing
+    static constexpr float BOAT_MIN_RIDE = 40.0f;  // m: a shorter ride to the landing is not worth boarding
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -352,6 +353,8 @@ public:
     void DisembarkSquad(bool walkOn);
     // Where a boat driver steers for a goal: the open water nearest it (the goal itself when there is none).
     Vec3 BoatLanding(const Vec3& goal);
+    // Whether a ride in this boat would bring the squad nearer its target spawn point.
+    bool BoatWorthTaking(const Vehicle& boat, const Squad& s) const;
 
     // Routines running now (7 while alive, 0 while dead), for tests and debug views.
     int RunningRoutineCount() const;
