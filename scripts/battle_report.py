@@ -18,7 +18,8 @@ given with --logs) and reports, per level:
 Exit status 1 when a level misses a goal (kills on both sides, every
 capturable point owned by both teams over the seeds, under 2 % stuck, team
 kills under 5 % of deaths, no launch that kills its thrower, idle under 5 %,
-packs thrown in every match, bots entering vehicles in every match, a
+packs thrown in every match, every weapon made to fight soldiers firing
+mostly inside its effective range, bots entering vehicles in every match, a
 helicopter taking off in every match of a level that has them, under 3 % of
 30 s driven windows stuck, at most 5 % of vehicle deaths drownings or falls
 with no enemy damage).
@@ -31,6 +32,7 @@ a crash or lying upside down destroyed it. Boats driven: the distance a boat
 covers between vehicle snapshots (5 s apart) with a driver aboard at both.
 """
 import argparse
+import bisect
 import collections
 import json
 import math
@@ -46,6 +48,7 @@ STUCK_DISTANCE = 1.0  # m
 STUCK_GOAL = 0.02
 TEAM_KILL_GOAL = 0.05
 IDLE_GOAL = 0.05
+RANGE_GOAL = 0.5  # share of a gun's shots fired inside its effective range
 SELF_KILL_WINDOW = 1.0  # s after a launch
 PISTOL = "手枪"
 LAUNCHED = ("导弹一号", "标枪", "碎片雷", "手雷")  # weapons whose blast can kill the thrower
@@ -124,6 +127,40 @@ def level_water(level):
         if found is not None:
             return found
     return None
+
+
+def gun_ranges():
+    """Catalogue name -> effective range (m) of each weapon whose shots are made to fight soldiers."""
+    ranges = {}
+    try:
+        with open(os.path.join(assets_root(), "templates", "_Managers.json")) as f:
+            managers = json.load(f)
+    except (OSError, ValueError):
+        return ranges
+
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("type") == "WeaponManager":
+                for w in c.get("weapons", []):
+                    try:
+                        with open(os.path.join(assets_root(), "templates", w["template"] + ".json")) as f:
+                            conf = next(k["configuration"] for k in json.load(f)["components"]
+                                        if isinstance(k.get("configuration"), dict)
+                                        and "effectiveRange" in k["configuration"])
+                    except (OSError, ValueError, KeyError, StopIteration):
+                        continue
+                    bullet = str(conf.get("projectileTemplate", "")).startswith("projectiles/")
+                    if bullet and conf.get("effInfantry", "No") != "No" and conf.get("effectiveRange", 0) > 2:
+                        ranges[w["name"]] = conf["effectiveRange"]
+        for child in node.get("children", []):
+            walk(child)
+
+    for node in managers.get("objects", [managers]):
+        walk(node)
+    return ranges
+
+
+GUN_RANGES = None
 
 
 def vehicle_figures(path):
@@ -320,6 +357,8 @@ def soldier_figures(path):
     destroyed_at = {}  # vehicle -> time it was destroyed
     causes = collections.Counter()  # team kills by weapon
     snapshots = []
+    target_of = {}  # actor -> its current target
+    fired = []  # (time, shooter, target, weapon) of every gun shot at a target
     with open(path) as f:
         for line in f:
             e = json.loads(line)
@@ -327,8 +366,12 @@ def soldier_figures(path):
             seconds = max(seconds, e["t"])
             if kind == "spawn" and "team" in e:
                 team_of[e["actor"]] = e["team"]
+            elif kind == "target":
+                target_of[e["actor"]] = e["target"]
             elif kind == "fire":
                 shots += 1
+                if target_of.get(e["actor"], -1) > 0:
+                    fired.append((e["t"], e["actor"], target_of[e["actor"]], e["weapon"]))
                 pistol += e["weapon"] == PISTOL
                 packs += e["weapon"] in PACKS
                 if e["weapon"] in LAUNCHED:
@@ -386,8 +429,29 @@ def soldier_figures(path):
                 idle += 1
         if living:
             idle_shares.append(idle / living)
+    # Range of each gun shot: shooter to target in the snapshot nearest the shot.
+    global GUN_RANGES
+    if GUN_RANGES is None:
+        GUN_RANGES = gun_ranges()
+    times = [s["t"] for s in snapshots]
+    at = [{a: k for k, a in enumerate(s["id"])} for s in snapshots]
+    gun_shots = collections.defaultdict(lambda: [0, 0])  # weapon -> [shots, inside its range]
+    for t, shooter, tgt, weapon in fired:
+        if weapon not in GUN_RANGES or not snapshots:
+            continue
+        i = min(bisect.bisect_left(times, t), len(snapshots) - 1)
+        if i > 0 and t - times[i - 1] < times[i] - t:
+            i -= 1
+        a, b = at[i].get(shooter), at[i].get(tgt)
+        if a is None or b is None:
+            continue
+        pos = snapshots[i]["pos_dm"]
+        d = math.dist(pos[3 * a : 3 * a + 3], pos[3 * b : 3 * b + 3]) / 10.0
+        gun_shots[weapon][0] += 1
+        gun_shots[weapon][1] += d <= GUN_RANGES[weapon]
     minutes = max(seconds / 60.0, 1e-9)
     return {
+        "gun_shots": dict(gun_shots),
         "deaths": deaths,
         "team_kill_share": team_kills / deaths if deaths else 0.0,
         "self_kill_share": self_kills / deaths if deaths else 0.0,
@@ -427,6 +491,18 @@ def report_soldiers(results):
         print("  team kills by weapon: " + ", ".join(f"{w} {n}" for w, n in causes.most_common()))
     if any(f["team_kill_share"] >= TEAM_KILL_GOAL for f in figures):
         print("  GOAL MISSED: team kills at or above 5 % of deaths in a match")
+        ok = False
+    guns = collections.defaultdict(lambda: [0, 0])
+    for f in figures:
+        for w, (n, inside) in f["gun_shots"].items():
+            guns[w][0] += n
+            guns[w][1] += inside
+    if guns:
+        print("  shots inside the weapon's effective range (snapshots up to 2.5 s off): " +
+              ", ".join(f"{w} {100 * inside / n:.0f} % of {n}" for w, (n, inside) in
+                        sorted(guns.items(), key=lambda x: -x[1][0])))
+    if any(inside < RANGE_GOAL * n for n, inside in guns.values()):
+        print("  GOAL MISSED: a weapon fires mostly beyond its effective range")
         ok = False
     if any(f["launch_self_kills"] for f in figures):
         print("  GOAL MISSED: a launch killed its own thrower within a second")
