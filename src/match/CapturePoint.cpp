@@ -1,5 +1,7 @@
 #include "match/CapturePoint.h"
 
+#include <cstdlib>
+
 #include "actors/Actor.h"
 #include "match/ActorManager.h"
 #include "match/GameManager.h"
@@ -108,16 +110,11 @@ void CapturePoint::UpdateOwner() {
         }
         if (!a->aiControlled) playerInside = true;
     }
-    // Team 0 first, then team 1; a strictly larger count takes the lead.
-    int leader = -1, best = 0, runnerUp = 0;
-    for (int t = 0; t < 2; ++t)
-        if (counts[t] > best) {
-            runnerUp = best;
-            best = counts[t];
-            leader = t;
-        }
+    // The team with more soldiers inside leads by its margin over the other;
+    // a tie moves nothing (neither side may gain by its number alone).
+    const int leader = counts[0] > counts[1] ? 0 : counts[1] > counts[0] ? 1 : -1;
     if (leader >= 0) {
-        float d = static_cast<float>(best - runnerUp) * CAPTURE_RATE_PER_PERSON;
+        float d = static_cast<float>(std::abs(counts[0] - counts[1])) * CAPTURE_RATE_PER_PERSON;
         if (leader == pendingOwner) {
             control = std::min(control + d, 1.0f);
             if (control >= 1.0f && owner != leader) SetOwner(leader);

@@ -17,9 +17,11 @@ TEST_F(CapturePointTest, ControlFollowsTheMarginInside) {
         float expected;
         int expectedOwner;
     } cases[] = {
-        {"two against two on a blue point: blue leads, ties go to team 0", 0, 0.5f, 2, 2, 0.6f, 0},
+        {"two against two on a blue point: a tie moves nothing", 0, 0.5f, 2, 2, 0.5f, 0},
+        {"two against two on a red point: a tie moves nothing", 1, 0.5f, 2, 2, 0.5f, 1},
         {"three red and one blue on a blue point: margin 2", 0, 0.5f, 1, 3, 0.4f, 0},
-        {"three blue and two red on a red point: margin 3, not 1", 1, 0.5f, 3, 2, 0.35f, 1},
+        {"three blue and two red on a red point: margin 1", 1, 0.5f, 3, 2, 0.45f, 1},
+        {"three blue and one red on a red point: margin 2, as the other way round", 1, 0.5f, 3, 1, 0.4f, 1},
         {"nobody inside: unchanged", 1, 0.5f, 0, 0, 0.5f, 1},
         {"one red on an unowned point: taken at once with 0.01", -1, 0.0f, 0, 1, 0.01f, 1},
         {"a full hold stays full", 0, 1.0f, 1, 0, 1.0f, 0},
