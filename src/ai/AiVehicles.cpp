@@ -342,11 +342,22 @@ void AiActorController::PlanAttackRun(Vehicle& heli) {
     helicopterAttackCooldownAction.Start();
 }
 
+float AiActorController::BoardingDistance(Actor& body, const Vehicle& v) {
+    const Vec3 centre = body.CenterPosition();
+    if (!dynamic_cast<const Boat*>(&v)) return math::Distance(centre, v.transform().Position());
+    // A boat lies off the bank, out of a walker's reach by her middle: he
+    // climbs over her side, so the reach counts from her hull.
+    const Vec3 local = v.transform().InverseTransformPoint(centre);
+    const Vec3 hull(math::Clamp(local.x, -v.avoidanceSize.x, v.avoidanceSize.x), 0.0f,
+                    math::Clamp(local.z, -v.avoidanceSize.y, v.avoidanceSize.y));
+    return math::Length(local - hull);
+}
+
 void AiActorController::BoardTargetVehicle() {
     Actor* body = actor.Get();
     Vehicle* v = targetVehicle.Get();
     if (!body || !v || !body->CanEnterSeat() || (body->fallenOver && !body->inWater)) return;
-    if (math::Distance(body->CenterPosition(), v->transform().Position()) > MAX_ENTER_SEAT_DISTANCE) return;
+    if (BoardingDistance(*body, *v) > MAX_ENTER_SEAT_DISTANCE) return;
     CancelPath();
     if (!v->IsFull()) body->EnterSeat(v->GetEmptySeat());
 }
