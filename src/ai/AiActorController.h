@@ -74,6 +74,10 @@ public:
     static constexpr float AI_WEAPON_FAST_TICK_PERIOD = 0.05f;    // s, trigger period at point-blank range
     static constexpr float AI_WEAPON_SLOW_TICK_PERIOD = 0.5f;     // s, at and beyond the slow distance
     static constexpr float AI_WEAPON_SLOW_TICK_DISTANCE = 40.0f;  // m
+    // A bot with a melee weapon rushes an enemy on foot this near who looks
+    // away from it (facing more than 60° off) or is reloading.
+    static constexpr float MELEE_RUSH_RANGE = 15.0f;  // m
+    static constexpr float MELEE_UNAWARE_DOT = 0.5f;  // cosine of the enemy's facing off the bot
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
@@ -283,6 +287,11 @@ public:
     // Draws a carried melee weapon for a target at arm's length and puts it away
     // once the target is out of its reach; true when it switched.
     bool SwitchForArmsLength(Actor* targetActor);
+    // Sprints at the target while a carried melee weapon could take it by
+    // surprise (see MELEE_RUSH_RANGE); true while rushing.
+    bool RushForMelee();
+    bool MeleeRushWorthIt(Actor& targetActor);
+    bool meleeRush = false;  // rushing the target (logged once a rush)
     bool IsReloading() const;
     bool CoolingDown() const;
     static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
