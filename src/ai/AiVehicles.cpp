@@ -367,7 +367,11 @@ void AiActorController::BoardTargetVehicle() {
         return;
     }
     if (!body || !v || !body->CanEnterSeat() || (body->fallenOver && !body->inWater)) return;
-    if (BoardingDistance(*body, *v) > MAX_ENTER_SEAT_DISTANCE) return;
+    if (BoardingDistance(*body, *v) > MAX_ENTER_SEAT_DISTANCE) {
+        // Walked to where it stood, and it is not there any more: on to where it is.
+        if (!HasDestination() && !body->IsSeated()) Goto(v->transform().Position());
+        return;
+    }
     CancelPath();
     if (!v->IsFull()) body->EnterSeat(v->GetEmptySeat());
 }
