@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -49,6 +50,7 @@ void PlaceObserver(Scene& scene) {
 namespace {
 constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
 constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
+constexpr int FPS_FROM_FRAME = 60;           // a screenshot run reports the frame rate after loading
 constexpr const char* QUALITY_KEY = "quality level";
 constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
@@ -154,6 +156,8 @@ int RunWindowed(Game& game, int levelIndex) {
     const double start = Time::timeD;
     const double unscaledStart = Time::unscaledTimeD;
     int frame = 0;
+    auto fpsStart = last;       // when frame FPS_FROM_FRAME was presented
+    std::clock_t cpuStart = 0;  // process CPU time (all threads) then
     int status = 0;
     double lastFlush = Time::unscaledTimeD;
     std::optional<UiDump> uiDump;
@@ -188,6 +192,7 @@ int RunWindowed(Game& game, int levelIndex) {
         if (uiDump) uiDump->Update(Time::unscaledTimeD);
         // 5. present    (writing the screenshot first when one is due)
         ++frame;
+        if (frame == FPS_FROM_FRAME) fpsStart = Clock::now(), cpuStart = std::clock();
         const bool finalFrame = screenshot && frame >= o.frames;
         if (finalFrame) Screenshot::Capture(o.screenshot);
         if (Input::GetKeyDown(Key::F12)) {
@@ -197,6 +202,12 @@ int RunWindowed(Game& game, int levelIndex) {
         }
         window->Present();
         if (finalFrame) {
+            if (frame > FPS_FROM_FRAME) {
+                const double seconds = std::chrono::duration<double>(Clock::now() - fpsStart).count();
+                const double cpuMs = 1e3 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+                Log::Info("frames ", FPS_FROM_FRAME, "-", frame, ": ", (frame - FPS_FROM_FRAME) / seconds,
+                          " frames a second, ", cpuMs / (frame - FPS_FROM_FRAME), " ms of CPU a frame");
+            }
             if (!std::filesystem::exists(o.screenshot)) {
                 std::fprintf(stderr, "frontline: could not write %s\n", o.screenshot.c_str());
                 status = 2;
