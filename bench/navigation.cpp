@@ -83,6 +83,20 @@ void BM_PathQuery300m(benchmark::State& state) {
 }
 BENCHMARK(BM_PathQuery300m);
 
+// A boat driver's landing: the open water nearest a goal anywhere on the level.
+void BM_BoatLandingSearch(benchmark::State& state) {
+    Valley();
+    std::vector<Vec3> goals = MeshPoints(256, 5);
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        NavMeshHit hit;
+        found += NavMesh::SamplePosition(goals[i++ % goals.size()], hit, 200.0f, NavMesh::WATER_AREAS);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(std::max<size_t>(i, 1));
+}
+BENCHMARK(BM_BoatLandingSearch)->Unit(benchmark::kMicrosecond);
+
 // 200 walkers on their way across the map; the time is the navigation update
 // of one frame (paths, crowd steering and avoidance, writing positions).
 void BM_Agents200(benchmark::State& state) {

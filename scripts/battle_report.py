@@ -27,7 +27,8 @@ Vehicles: a driven window is 30 s of vehicle snapshots with the same driver,
 who had a destination in every one; it is stuck when the vehicle moved under
 2 m over it. A helicopter takes off when it climbs 8 m above where it was
 made. A vehicle death is a drowning when it ends in the water, a fall when
-a crash or lying upside down destroyed it.
+a crash or lying upside down destroyed it. Boats driven: the distance a boat
+covers between vehicle snapshots (5 s apart) with a driver aboard at both.
 """
 import argparse
 import collections
@@ -128,7 +129,7 @@ def level_water(level):
 def vehicle_figures(path):
     """Vehicle use of one log: entries, take-offs, stuck driven windows, lost vehicles."""
     level = None
-    enters = 0
+    enters = boat_enters = 0
     team_of = {}
     crew_team = {}  # vehicle -> team of whoever last got in
     enemy_damage = set()  # vehicles an enemy damaged
@@ -146,6 +147,8 @@ def vehicle_figures(path):
             elif kind == "enter":
                 enters += 1
                 crew_team[e["vehicle"]] = team_of.get(e["actor"], -1)
+                if spawned.get(e["vehicle"], ("",))[0] == "Boat":
+                    boat_enters += 1
             elif kind == "vehicle_spawn":
                 spawned[e["vehicle"]] = (e["kind"], e["pos"][1])
             elif kind == "vehicle_damage" and e["by"] > 0 and e["amount"] > 0:
@@ -164,6 +167,16 @@ def vehicle_figures(path):
             kind, y0 = spawned.get(v, ("", 0.0))
             if kind == "Helicopter" and s["pos_dm"][3 * k + 1] / 10.0 > y0 + TAKEOFF_HEIGHT:
                 took_off.add(v)
+    # Boats under way: the distance between snapshots with a driver at both ends.
+    boat_distance = 0.0
+    for before, after in zip(vsnaps, vsnaps[1:]):
+        for k, v in enumerate(after["id"]):
+            if spawned.get(v, ("",))[0] != "Boat" or not after["driver"][k] or v not in before["id"]:
+                continue
+            j = before["id"].index(v)
+            if before["driver"][j]:
+                a, b = before["pos_dm"][3 * j : 3 * j + 3], after["pos_dm"][3 * k : 3 * k + 3]
+                boat_distance += math.dist((a[0], a[2]), (b[0], b[2])) / 10.0
     windows = stuck = 0
     for i in range(STUCK_WINDOW, len(vsnaps)):
         window = vsnaps[i - STUCK_WINDOW : i + 1]
@@ -188,6 +201,9 @@ def vehicle_figures(path):
             lost += 1
     return {
         "enters": enters,
+        "boats": sum(1 for kind, _ in spawned.values() if kind == "Boat"),
+        "boat_enters": boat_enters,
+        "boat_distance": boat_distance,
         "helicopters": sum(1 for kind, _ in spawned.values() if kind == "Helicopter"),
         "took_off": len(took_off),
         "windows": windows,
@@ -204,7 +220,8 @@ def report_vehicles(results):
         f = r["vehicles"]
         print(f"  {r['file']}: vehicle entries {f['enters']}, helicopters off the ground {f['took_off']}"
               f" of {f['helicopters']}, driven windows {f['windows']} ({f['stuck']} stuck),"
-              f" vehicles destroyed {f['deaths']} ({f['lost']} drowned or fallen unharmed)")
+              f" vehicles destroyed {f['deaths']} ({f['lost']} drowned or fallen unharmed),"
+              f" boat entries {f['boat_enters']}, boats driven {f['boat_distance']:.0f} m")
     figures = [r["vehicles"] for r in results]
     windows = sum(f["windows"] for f in figures)
     stuck = sum(f["stuck"] for f in figures) / windows if windows else 0.0
@@ -213,6 +230,9 @@ def report_vehicles(results):
     print(f"  vehicles: stuck {100 * stuck:.2f} % of {windows} driven windows (goal under"
           f" {100 * VEHICLE_STUCK_GOAL:.0f} %); drowned or fallen unharmed {100 * lost:.1f} % of {deaths}"
           f" vehicle deaths (goal at most {100 * LOST_VEHICLE_GOAL:.0f} %)")
+    if any(f["boats"] for f in figures):
+        print(f"  boats: {sum(f['boat_enters'] for f in figures) / len(figures):.1f} entries and"
+              f" {sum(f['boat_distance'] for f in figures) / len(figures):.0f} m driven per match")
     if not all(f["enters"] for f in figures):
         print("  GOAL MISSED: a match in which no bot entered a vehicle")
         ok = False

@@ -74,6 +74,10 @@ public:
     static constexpr float AI_WEAPON_FAST_TICK_PERIOD = 0.05f;    // s, trigger period at point-blank range
     static constexpr float AI_WEAPON_SLOW_TICK_PERIOD = 0.5f;     // s, at and beyond the slow distance
     static constexpr float AI_WEAPON_SLOW_TICK_DISTANCE = 40.0f;  // m
+    // A bot with a melee weapon rushes an enemy on foot this near who looks
+    // away from it (facing more than 60° off) or is reloading.
+    static constexpr float MELEE_RUSH_RANGE = 15.0f;  // m
+    static constexpr float MELEE_UNAWARE_DOT = 0.5f;  // cosine of the enemy's facing off the bot
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
@@ -148,6 +152,7 @@ public:
     static constexpr float BOAT_MIN_THROTTLE = 0.15f;      // she keeps steerage way to the end
     static constexpr float BOAT_WATER_SEARCH = 3.0f;       // m: a helm farther from open water has no way out
     static constexpr float BOAT_LANDING_REUSE_DISTANCE = 10.0f;  // m: goals this close share a landing
+    static constexpr float BOAT_MIN_RIDE = 40.0f;  // m: a shorter ride to the landing is not worth boarding
 
     // Loadout name pools (catalogue names; repeats are weights).
     static constexpr std::array<const char*, 6> primaryWeaponNames{"突击步枪", "突击步枪", "76鹰",
@@ -282,6 +287,11 @@ public:
     // Draws a carried melee weapon for a target at arm's length and puts it away
     // once the target is out of its reach; true when it switched.
     bool SwitchForArmsLength(Actor* targetActor);
+    // Sprints at the target while a carried melee weapon could take it by
+    // surprise (see MELEE_RUSH_RANGE); true while rushing.
+    bool RushForMelee();
+    bool MeleeRushWorthIt(Actor& targetActor);
+    bool meleeRush = false;  // rushing the target (logged once a rush)
     bool IsReloading() const;
     bool CoolingDown() const;
     static float BlastRange(const Weapon& w);  // m, 0 for a weapon whose shots do not explode
@@ -343,6 +353,8 @@ public:
     void DisembarkSquad(bool walkOn);
     // Where a boat driver steers for a goal: the open water nearest it (the goal itself when there is none).
     Vec3 BoatLanding(const Vec3& goal);
+    // Whether a ride in this boat would bring the squad nearer its target spawn point.
+    bool BoatWorthTaking(const Vehicle& boat, const Squad& s) const;
 
     // Routines running now (7 while alive, 0 while dead), for tests and debug views.
     int RunningRoutineCount() const;

@@ -8,6 +8,7 @@
 #include "ai/AiActorController.h"
 #include "ai/Squad.h"
 #include "match/ActorManager.h"
+#include "match/SpawnPoint.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavAgent.h"
@@ -83,6 +84,16 @@ bool AiActorController::BoatLanded(const Vehicle& boat) const {
     const bool there = AtPathEnd() || math::Distance(at * Actor::removeY, boatLanding_ * Actor::removeY) <
                                           boat.avoidanceCoarseRadius;
     return there && math::Distance(at, lastGotoPoint) > boat.avoidanceCoarseRadius + MAX_ENTER_SEAT_DISTANCE;
+}
+
+bool AiActorController::BoatWorthTaking(const Vehicle& boat, const Squad& s) const {
+    // A boat lying at the landing for the squad's goal would put it ashore where it boarded.
+    const SpawnPoint* sp = s.targetSpawnPoint.Get();
+    if (!sp) return true;
+    NavMeshHit hit;
+    if (!NavMesh::SamplePosition(sp->transform().Position(), hit, BOAT_LANDING_SEARCH, NavMesh::WATER_AREAS))
+        return false;
+    return math::Distance(hit.position, boat.transform().Position()) > BOAT_MIN_RIDE;
 }
 
 Vec3 AiActorController::BoatLanding(const Vec3& goal) {
@@ -385,6 +396,7 @@ bool AiActorController::BoardNearbyVehicle(Squad& s) {
     if (s.HasVehicle()) return false;
     const int members = static_cast<int>(s.MemberCount());
     for (Vehicle* v : NearbyNonFullVehicles()) {
+        if (dynamic_cast<Boat*>(v) && !BoatWorthTaking(*v, s)) continue;
         int seats = v->EmptySeats();
         if (v->claimedByPlayer) {
             // The player's vehicle: a friend keeps a seat for him, a foe leaves it alone.

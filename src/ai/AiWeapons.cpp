@@ -11,6 +11,7 @@
 #include "ai/Squad.h"
 #include "match/ActorManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavAgent.h"
@@ -131,6 +132,45 @@ bool AiActorController::SwitchForArmsLength(Actor* targetActor) {
     return false;
 }
 
+bool AiActorController::RushForMelee() {
+    const bool was = meleeRush;
+    Actor* t = target.Get();
+    meleeRush = t && MeleeRushWorthIt(*t);
+    if (!meleeRush) {
+        if (was) CancelPath();  // the squad's orders take over again
+        return false;
+    }
+    if (!was)
+        EventLog::Write("melee_rush", {{"actor", actor->id},
+                                       {"target", t->id},
+                                       {"range", math::Distance(actor->Position(), t->Position())}});
+    if (HasCover()) LeaveCover();
+    Goto(t->Position());
+    if (!IsSprinting()) StartSprint();
+    return true;
+}
+
+bool AiActorController::MeleeRushWorthIt(Actor& t) {
+    Actor* body = actor.Get();
+    if (!body || flying || body->IsSeated() || t.IsSeated() || t.dead) return false;
+    const MeleeWeapon* melee = nullptr;
+    for (const auto& slot : body->weapons)
+        if (auto* m = dynamic_cast<MeleeWeapon*>(slot.Get());
+            m && m->EffectivenessAgainst(t.GetTargetType()) != Weapon::Effectiveness::No)
+            melee = m;
+    if (!melee) return false;
+    Vec3 toUs = body->Position() - t.Position();
+    toUs.y = 0;
+    const float range = math::Length(toUs);
+    if (range <= melee->range || range > MELEE_RUSH_RANGE) return false;
+    const Weapon* theirs = t.activeWeapon.Get();
+    ActorController* mind = t.controller.Get();
+    Vec3 facing = mind ? mind->FacingDirection() : t.transform().Forward();
+    facing.y = 0;
+    const bool unaware = math::Dot(math::Normalized(facing), toUs / range) < MELEE_UNAWARE_DOT;
+    return unaware || (theirs && theirs->reloading);
+}
+
 bool AiActorController::IsReloading() const {
     Weapon* w = actor ? actor->activeWeapon.Get() : nullptr;
     return w && w->reloading;
@@ -203,6 +243,8 @@ Vec3 AiActorController::AimAxis() {
 float AiActorController::EngageTick() {
     Actor* body = actor.Get();
     if (SwitchForArmsLength(target.Get())) return AI_TICK_PERIOD;
+    // Rushing in for the blow, the bot holds its fire so as not to give itself away.
+    if (RushForMelee()) return AI_TICK_PERIOD;
     Weapon* w = body->activeWeapon.Get();
     if (w->IsEmpty()) {
         SwitchToEffectiveWeapon(target.Get());

@@ -44,7 +44,8 @@ const char* UsageText() {
                             --bots N one battle of N bots (default 60) on NAME instead
   --screenshot FILE         render --frames N frames (default 60) and save a PNG
   --window WxH              open the window at W x H pixels (default 1280x720)
-  --input FILE              drive the player from a script of timed input events
+  --input FILE              drive the player from a script of timed input events; in the
+                            window it plays the battle it plays headless, at --speed N (x1)
   --ui-dump FILE            keep FILE (JSON) listing the widgets a click would press now,
                             with their window rectangles (for tools driving the window)
   --replay FILE             play again the headless match that wrote this event log,

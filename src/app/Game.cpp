@@ -51,8 +51,10 @@ bool Game::Boot(std::string& error) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     NavMesh::SetBuildThreads(options_.threads.value_or(0));
-    // Nothing is drawn, or (a replay) the battle must run as if nothing were.
-    Actor::nobodyWatches = options_.headless || options_.benchmark || !options_.replay.empty();
+    // Nothing is drawn, or (a replay, scripted play) the battle must run as if
+    // nothing were: a script plays the same battle in the window as headless.
+    Actor::nobodyWatches =
+        options_.headless || options_.benchmark || !options_.replay.empty() || !options_.inputScript.empty();
 
     ApplyMatchOptions();
     return true;

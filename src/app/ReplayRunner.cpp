@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "actors/Actor.h"
+#include "app/LevelViews.h"
+#include "app/StepPacer.h"
 #include "app/WindowRunner.h"
 #include "match/ActorManager.h"
 #include "platform/core/EventLog.h"
@@ -27,7 +29,7 @@
 #include "ui/StatisticsScreen.h"
 
 namespace {
-constexpr float STEP = 1.0f / 60.0f;  // s of game time per step, as headless
+constexpr float STEP = StepPacer::STEP;
 constexpr float SPEEDS[] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
 constexpr int MAX_STEPS_PER_FRAME = 8 * 4;  // x8 at 15 frames a second; slower machines fall behind
 constexpr float MAX_FRAME = 0.25f;          // s; a longer stall counts as this much
@@ -191,7 +193,7 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
     double watched = 0;  // s of wall time the viewer has watched
     using WallClock = std::chrono::steady_clock;
     auto last = WallClock::now();
-    double owed = 0;  // game seconds the viewer's speed has asked for and not yet stepped
+    StepPacer pacer(MAX_STEPS_PER_FRAME);
     int status = 0;
     for (int frame = 1;; ++frame) {
         // 1. input      the viewer's keys (the simulation reads muted devices)
@@ -207,14 +209,14 @@ int RunShown(Game& game, ReplayLog& log, double start, Window& window) {
         // 2. game       as many fixed steps as the speed asks for
         int steps = 0;
         if (v.state == Viewer::State::Playing) {
-            owed += dt * SPEEDS[v.speedIndex];
-            for (; owed >= STEP - 1e-9 && steps < MAX_STEPS_PER_FRAME; ++steps, owed -= STEP)
+            const int due = pacer.StepsFor(dt, SPEEDS[v.speedIndex]);
+            while (steps < due) {
+                ++steps;
                 if (Step(engine, log, start)) {
                     v.state = Viewer::State::Over;
-                    ++steps;
                     break;
                 }
-            owed = std::min(owed, static_cast<double>(STEP));  // behind: never catch up in a burst
+            }
             if (log.status() == ReplayLog::Status::Mismatch) v.state = Viewer::State::Over;
         }
         if (!engine.scenes.LastError().empty()) {
@@ -268,7 +270,7 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
         ~StopCapture() { EventLog::Capture(false); }
     } stopCapture;
     std::unique_ptr<Window> window;
-    int observerHook = -1;
+    std::optional<LevelViews> views;
     if (!o.headless) {
         std::string error;
         window = OpenGameWindow(o, error);
@@ -276,19 +278,14 @@ int RunReplay(Game& game, int levelIndex, ReplayLog& log) {
             std::fprintf(stderr, "frontline: %s\n", error.c_str());
             return 2;
         }
-        observerHook = engine.scenes.sceneLoaded.Subscribe(
-            [](Scene& s, LoadSceneMode) {
-                PlaceObserver(s);
-                StatisticsScreen::PlaceIn(s);
-            },
-            50);
+        views.emplace(engine);
     }
     std::string error;
     // The match starts inside the load, so its first lines are checked with the rest.
     Input::SetMuted(true);
     const bool loaded = engine.scenes.LoadSceneNow(levelIndex, &error) && engine.ContentError().empty();
     Input::SetMuted(false);
-    if (observerHook >= 0) engine.scenes.sceneLoaded.Unsubscribe(observerHook);
+    views.reset();
     if (!loaded) {
         std::fprintf(stderr, "frontline: %s\n",
                      error.empty() ? engine.ContentError().c_str() : error.c_str());

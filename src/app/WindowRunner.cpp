@@ -6,51 +6,27 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/LevelViews.h"
+#include "app/StepPacer.h"
 #include "app/UiDump.h"
-#include "environment/SceneryCamera.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/InputScript.h"
-#include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Ui.h"
 #include "player/FpsActorController.h"
-#include "player/ObserverCamera.h"
-#include "ui/StatisticsScreen.h"
-
-// A free camera at the scenery camera's pose on every level: the window's
-// view of the battle, standing in for the scenery camera.
-void PlaceObserver(Scene& scene) {
-    if (scene.BuildIndex() < 2) return;
-    Object& o = scene.CreateObject("ObserverCamera");
-    Vec3 position(0, 12, -30);
-    Quat rotation = math::Euler(15, 0, 0);
-    if (SceneryCamera* scenery = SceneryCamera::instance) {
-        position = scenery->transform().Position();
-        rotation = scenery->transform().Rotation();
-        if (Camera* c = scenery->camera.Get()) {
-            Camera* mine = o.AddComponent<Camera>();
-            mine->fieldOfView = c->fieldOfView;
-            mine->farClipPlane = c->farClipPlane;
-        }
-        scenery->SetCameraEnabled(false);
-    }
-    o.transform().SetPositionAndRotation(position, rotation);
-    if (!o.GetComponent<Camera>()) o.AddComponent<Camera>()->farClipPlane = 1500.0f;
-    o.GetComponent<Camera>()->depth = 100;
-    o.AddComponent<ObserverCamera>();
-}
 
 namespace {
-constexpr float FIXED_FRAME = 1.0f / 60.0f;  // s per frame when making a screenshot (repeatable)
-constexpr float MAX_FRAME = 0.25f;           // s; a longer stall counts as this much
-constexpr int FPS_FROM_FRAME = 60;           // a screenshot run reports the frame rate after loading
+constexpr float FIXED_FRAME = StepPacer::STEP;    // s per frame for a screenshot or a script (repeatable)
+constexpr float MAX_FRAME = 0.25f;                // s; a longer stall counts as this much
+constexpr int MAX_SCRIPTED_STEPS_PER_FRAME = 32;  // x1 at 2 frames a second; slower machines fall behind
+constexpr int FPS_FROM_FRAME = 60;                // a screenshot run reports the frame rate after loading
 constexpr const char* QUALITY_KEY = "quality level";
 constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
@@ -134,17 +110,7 @@ int RunWindowed(Game& game, int levelIndex) {
         QualitySettings::SetQualityLevel(window->IsSoftwareRenderer() ? SOFTWARE_QUALITY
                                                                       : QualitySettings::DEFAULT_LEVEL);
 
-    const int observerHook = engine.scenes.sceneLoaded.Subscribe(
-        [](Scene& s, LoadSceneMode) {
-            PlaceObserver(s);
-            StatisticsScreen::PlaceIn(s);
-        },
-        50);
-    struct Unsubscribe {
-        Engine& e;
-        int id;
-        ~Unsubscribe() { e.scenes.sceneLoaded.Unsubscribe(id); }
-    } unsubscribe{engine, observerHook};
+    LevelViews views(engine);
 
     if (!engine.scenes.LoadSceneNow(levelIndex, &error)) {
         std::fprintf(stderr, "frontline: %s\n", error.c_str());
@@ -155,34 +121,50 @@ int RunWindowed(Game& game, int levelIndex) {
     auto last = Clock::now();
     const double start = Time::timeD;
     const double unscaledStart = Time::unscaledTimeD;
-    int frame = 0;
+    // A script plays in fixed steps, as headless, and its game keeps the
+    // wall clock (times --speed) however slowly the window draws; a screenshot
+    // takes one step a frame, so its picture comes out the same each time.
+    StepPacer pacer(MAX_SCRIPTED_STEPS_PER_FRAME);
+    const double scriptSpeed = o.speed > 0 ? o.speed : 1.0;
+    long steps = 0;             // game steps taken
+    int frame = 0;              // frames drawn
     auto fpsStart = last;       // when frame FPS_FROM_FRAME was presented
     std::clock_t cpuStart = 0;  // process CPU time (all threads) then
     int status = 0;
+    bool over = false;
     double lastFlush = Time::unscaledTimeD;
     std::optional<UiDump> uiDump;
     if (!o.uiDump.empty()) uiDump.emplace(o.uiDump);
-    for (;;) {
+    while (!over) {
         // The frame, in order:
         // 1. input      window events become this frame's input; widgets take their touches
         auto now = Clock::now();
-        float dt =
-            screenshot ? FIXED_FRAME : std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME);
+        const float wall = std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME);
         last = now;
         if (InputEvents::Pump().quit) break;
-        if (script) script->Play(Time::unscaledTimeD - unscaledStart, frame);
-        Input::BeginFrame(dt);
-        const bool alt = Input::GetKey(Key::LeftAlt) || Input::GetKey(Key::RightAlt);
-        if (Input::GetKeyDown(Key::F11) || (alt && Input::GetKeyDown(Key::Return)))
-            window->ToggleFullScreen();
-        Ui::ProcessInput();
-        // 2. game       the engine's frame (see Engine.h)
-        engine.Step(dt);
-        if (!engine.scenes.LastError().empty()) {
-            std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
-            status = 2;
-            break;
+        const int due = screenshot ? 1 : script ? pacer.StepsFor(wall, scriptSpeed) : 1;
+        const float dt = screenshot || script ? FIXED_FRAME : wall;
+        bool shotAsked = false;
+        for (int i = 0; i < due && !over; ++i) {
+            if (script) script->Play(Time::unscaledTimeD - unscaledStart, steps);
+            Input::BeginFrame(dt);
+            shotAsked |= Input::GetKeyDown(Key::F12);
+            const bool alt = Input::GetKey(Key::LeftAlt) || Input::GetKey(Key::RightAlt);
+            if (Input::GetKeyDown(Key::F11) || (alt && Input::GetKeyDown(Key::Return)))
+                window->ToggleFullScreen();
+            Ui::ProcessInput();
+            // 2. game       the engine's frame (see Engine.h); a script's frame may take several
+            engine.Step(dt);
+            ++steps;
+            if (!engine.scenes.LastError().empty()) {
+                std::fprintf(stderr, "frontline: %s\n", engine.scenes.LastError().c_str());
+                status = 2;
+                over = true;
+            }
+            if (engine.QuitRequested()) over = true;
+            if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) over = true;
         }
+        if (status) break;
         FollowPlayerCameras(engine.ActiveScene());
         // 3. overlay    the interface builds its draw lists
         window->BeginOverlayFrame();
@@ -195,7 +177,7 @@ int RunWindowed(Game& game, int levelIndex) {
         if (frame == FPS_FROM_FRAME) fpsStart = Clock::now(), cpuStart = std::clock();
         const bool finalFrame = screenshot && frame >= o.frames;
         if (finalFrame) Screenshot::Capture(o.screenshot);
-        if (Input::GetKeyDown(Key::F12)) {
+        if (shotAsked) {
             const std::string path = NextScreenshotPath();
             Screenshot::Capture(path);
             Log::Info("screenshot ", path);
@@ -219,8 +201,6 @@ int RunWindowed(Game& game, int levelIndex) {
             EventLog::Flush();
             lastFlush = Time::unscaledTimeD;
         }
-        if (engine.QuitRequested()) break;
-        if (o.seconds && Time::timeD - start >= *o.seconds - 1e-9) break;
     }
     if (!o.events.empty()) {
         EventLog::Write("match_end");

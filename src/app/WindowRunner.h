@@ -11,10 +11,6 @@
 // no window or GL 3.3 is available, or a scene cannot be loaded.
 int RunWindowed(Game& game, int levelIndex);
 
-class Scene;
-// Puts the free "ObserverCamera" at the scenery camera's pose on a level (build
-// index 2 and up) and turns the scenery camera off.
-void PlaceObserver(Scene& scene);
 // The game's window (vsync from the stored settings, off while making a
 // screenshot); null with `error` when no window or GL 3.3 is available.
 std::unique_ptr<Window> OpenGameWindow(const Options& o, std::string& error);

@@ -297,9 +297,9 @@ void StatisticsScreen::DrawDeathMap(const Rect& r) {
     for (const MatchStatistics::Death& d : stats_.deaths) {
         const Vec2 at = toMap(d.position);
         if (!map.Contains(at)) continue;
-        Rgba c = TeamColour(d.team);
-        c.a = 0.6f;
-        Overlay::Circle(at, 3, c);
+        // A dark rim keeps each dot apart from the bright ground and its neighbours.
+        Overlay::Circle(at, 5, Rgba{0, 0, 0, 0.5f});
+        Overlay::Circle(at, 3.5f, TeamColour(d.team));
     }
     for (const Mark& m : points) {
         const Vec2 at = toMap(m.at);

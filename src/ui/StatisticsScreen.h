@@ -2,9 +2,9 @@
 // The after-match statistics over the whole screen: score and flags of both
 // teams over time as line charts, kills per minute as bars, a top-down map of
 // where soldiers died (dots in the dead soldier's team colour, the capture
-// points marked) over the minimap camera's picture of the level, and the player's own kills, deaths, accuracy and favourite
-// weapon. Everything comes from the match's event log lines as they are
-// written, and is drawn through the overlay's draw lists.
+// points marked) over the minimap camera's picture of the level, and the player's own kills, deaths, accuracy
+// and favourite weapon. Everything comes from the match's event log lines as they are written, and is drawn
+// through the overlay's draw lists.
 //
 // Opens a few seconds after a victory (once the banner has had its time), with
 // F9, or through Open() (the pause menu); F9, Return or its close button shut it.
@@ -29,8 +29,11 @@ public:
     // Draws this frame's screen when open. LateUpdate calls it; a runner whose
     // frame took no game step (a paused replay) calls it itself.
     static void DrawIfOpen();
-    // A screen for a level scene (build index 2 and up), made by the window's runners.
+    // A screen for a level scene (build index 2 and up), made by the window's
+    // runners on sceneLoaded at LOAD_ORDER: after the match options are set,
+    // before the match starts (order 0) and writes its first line.
     static void PlaceIn(Scene& scene);
+    static constexpr int LOAD_ORDER = -50;
 
     const MatchStatistics& Statistics() const { return stats_; }
 

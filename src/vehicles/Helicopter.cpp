@@ -66,14 +66,17 @@ void Helicopter::Update() {
     if (Object* r = rotor.Get()) r->transform().Rotate({0, 0, turn});
     if (Object* r = tailRotor.Get()) r->transform().Rotate({turn * 1.7f, 0, 0});
     // 5.
-    isAirborne = true;
+    isAirborne = !GroundWithin(GROUND_PROBE);
+}
+
+bool Helicopter::GroundWithin(float distance) const {
     for (const RaycastHit& hit :
-         Physics::RaycastAll(transform().Position(), math::DOWN, GROUND_PROBE, Layers::MASK_DEFAULT)) {
+         Physics::RaycastAll(transform().Position(), math::DOWN, distance, Layers::MASK_DEFAULT)) {
         // Its own skids reach below the origin.
         if (hit.collider && hit.collider->object().transform().IsChildOf(transform())) continue;
-        isAirborne = false;
-        break;
+        return true;
     }
+    return false;
 }
 
 Vec4 Helicopter::PilotInput() const {
@@ -109,10 +112,13 @@ void Helicopter::FixedUpdate() {
     // 4. Nose-first flight lifts, tail-first pushes down.
     rb->AddForce(up * ALONG_WIND_LIFT * along, ForceMode::Acceleration);
     // 5.
+    settled = false;
     if (!HasDriver()) return;
     // 6. - 9.
     const Vec4 input = PilotInput();
     const float yaw = input[0], throttle = input[1], roll = input[2], pitch = input[3];
+    settled = throttle <= 0.0f && !burning && GroundWithin(SETTLE_PROBE);
+    if (settled) return;
     const Vec3 axis = RotorAxis(q);
     const float thrust = ThrustAcceleration(throttle, axis, v);
     // 10. - 11.

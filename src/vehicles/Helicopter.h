@@ -34,6 +34,9 @@ public:
     static constexpr float UPSIDE_DOWN_DAMAGE = 30.0f;    // per second with a pilot
     static constexpr float GROUND_PROBE = 3.0f;           // m below the origin that counts as landed
     static constexpr float BLUR_ABOVE = 0.8f;             // rotor speed over which the blurred rotor shows
+    // Skids within this of the ground with the collective not raised: she sits
+    // on them (see `settled`).
+    static constexpr float SETTLE_PROBE = 0.6f;  // m below the origin
 
     // Authored.
     Ref<Object> rotor;        // main rotor: the solid model, and as its first child the blurred one
@@ -46,6 +49,11 @@ public:
     Ref<MeshRenderer> solidRotor, blurredRotor;
     float rotorSpeed = 0.0f;  // 0 stopped .. 1 full
     bool isAirborne = false;  // nothing within GROUND_PROBE below the origin
+    // On her skids with the collective down or at idle: the rotor carries none
+    // of her weight and gives no control, so she sits where she landed instead
+    // of gliding, nearly weightless, down the rotor's forward lean or a slope
+    // and tipping over on her high centre of mass. Physics-step state.
+    bool settled = false;
     Vec3 randomBurningTorque{0, 0, 0};
 
     // The pilot's input, each component clamped to [-1, 1]; zero without a living pilot.
@@ -56,6 +64,8 @@ public:
     // The rotor axis T for the body's rotation: up tilted towards the nose, its
     // vertical part cut by 5 %.
     static Vec3 RotorAxis(const Quat& rotation);
+    // Whether level geometry or another body lies within `distance` below the origin (her own skids aside).
+    bool GroundWithin(float distance) const;
 
     bool ShouldBeAvoided() override;
     void StartBurning() override;

@@ -56,7 +56,12 @@ void MeleeWeapon::ShootMeleeRay() {
     HitSomething(hit.collider);
     PlayOnce(hitSound);
     ++strikes;
-    bool hurt = target->Damage(damage, balanceDamage, false, hit.point, direction, direction * force);
+    // A soldier struck down is credited to the striker and this weapon, as a shot would be.
+    auto* soldier = dynamic_cast<Actor*>(target);
+    const bool hurt =
+        soldier ? soldier->DamageBy({user ? user->id : -1, object().name}, damage, balanceDamage, false,
+                                    hit.point, direction, direction * force)
+                : target->Damage(damage, balanceDamage, false, hit.point, direction, direction * force);
     EventLog::Write("melee", {{"actor", user ? user->id : 0}, {"weapon", object().name}, {"hurt", hurt}});
     if (hurt && userIsPlayer && IngameUi::instance) IngameUi::instance->Hit();
 }

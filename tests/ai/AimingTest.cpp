@@ -574,3 +574,64 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
         Frames(1);
     }
 }
+
+// A bot carrying a wrench sprints at an enemy near it who looks away or is
+// reloading, holding its rifle's fire on the way in; an enemy facing it with
+// a loaded gun, one too far off, or a bot with no wrench gets the rifle.
+TEST_F(AimingTest, AWrenchCarrierRushesAnEnemyWhoLooksAwayOrReloadsAndHoldsItsFire) {
+    Catalogue();
+    struct Case {
+        const char* what;
+        float distance;  // m
+        bool looksAway, reloads, wrench, rush;
+    };
+    const Case cases[] = {
+        {"looks away", 8, true, false, true, true},
+        {"faces the bot", 8, false, false, true, false},
+        {"faces the bot, reloading", 8, false, true, true, true},
+        {"looks away, too far", 20, true, false, true, false},
+        {"looks away, no wrench", 8, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actor* a = Bot(0, {0, 0, 0});
+        for (Ref<Weapon>& w : a->weapons)
+            if (w) {
+                Destroy(w->object());
+                w.Reset();
+            }
+        a->SpawnWeapon(WeaponManager::EntryNamed("突击步枪"), 0);
+        if (c.wrench) a->SpawnWeapon(WeaponManager::EntryNamed("扳手"), 1);
+        Draw(a, 0);
+        Actor* enemy = AddSoldier(1, {0, 0, c.distance});
+        enemy->SpawnWeapon(WeaponManager::EntryNamed("突击步枪"), 0);
+        Draw(enemy, 0);
+        BrainOf(enemy)->facing = c.looksAway ? Vec3(1, 0, 0.3f) : Vec3(0, 0, -1);
+        Object& box = Box({0, 1, c.distance}, {0.6f, 2, 0.6f}, "EnemyHitbox", Hitbox::LAYER);
+        box.AddComponent<Hitbox>()->parent = Ref<Hurtable>(enemy);
+        Weapon* rifle = a->weapons[0].Get();
+        const int loaded = rifle->ammo;
+        for (int i = 0; i < 40 && Brain(a)->target.Get() != enemy; ++i) Frames(6);
+        ASSERT_EQ(Brain(a)->target.Get(), enemy);
+        if (c.reloads) enemy->activeWeapon->reloading = true;
+        RunUntil(Time::time + 1.5f);
+        EXPECT_EQ(Brain(a)->meleeRush, c.rush);
+        if (c.rush) {
+            EXPECT_LT(math::Distance(Brain(a)->lastGotoPoint, enemy->Position()), 0.5f)
+                << "heads for the enemy";
+            EXPECT_TRUE(Brain(a)->IsSprinting());
+            EXPECT_EQ(rifle->ammo, loaded) << "no shot on the way in";
+            // The enemy turns round with a loaded gun: the rush is off.
+            BrainOf(enemy)->facing = {0, 0, -1};
+            enemy->activeWeapon->reloading = false;
+            RunUntil(Time::time + 0.5f);
+            EXPECT_FALSE(Brain(a)->meleeRush);
+        } else {
+            EXPECT_LT(rifle->ammo, loaded) << "shoots instead";
+        }
+        Destroy(a->object());
+        Destroy(enemy->object());
+        Destroy(box);
+        Frames(2);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -249,4 +250,34 @@ TEST_F(HeadlessRunTest, BattlesOneAfterAnotherGiveTheBytesTheyGiveAlone) {
     EXPECT_TRUE(EventLogReader::FromFile(town1).OfKind("loadout_open").empty()) << "nobody played";
     EXPECT_EQ(FirstDifference(town1, town2), "");
     EXPECT_EQ(FirstDifference(played1, played2), "");
+}
+
+// A script plays a person at the controls: in the window, however fast it
+// draws and at whatever speed, it plays the battle it plays headless.
+TEST_F(HeadlessRunTest, AScriptPlaysTheSameBattleInTheWindowAsHeadless) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    std::ofstream(folder / "play.jsonl") << R"({"t": 1.5, "key": "b", "tap": true}
+{"t": 11.2, "key": "w", "down": true}
+{"t": 12.0, "mouse": "motion", "dx": 70, "dy": -10}
+{"t": 12.5, "mouse": "down", "button": 0}
+{"t": 13.5, "mouse": "up", "button": 0}
+{"t": 14.0, "key": "w", "down": false}
+)";
+    const std::string headless = folder / "headless.jsonl", windowed = folder / "window.jsonl";
+    const std::vector<std::string> match = {
+        "--level", "proving_ground", "--seed", "3",       "--bots",
+        "3:3",     "--seconds",      "15",     "--input", folder / "play.jsonl"};
+    auto with = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    ASSERT_EQ(Run(with(match, {"--headless", "--events", headless})), 0);
+    ASSERT_EQ(Run(with(match, {"--window", "426x240", "--speed", "3", "--events", windowed})), 0);
+    EventLogReader log = EventLogReader::FromFile(headless);
+    int playerShots = 0;
+    for (const auto& spawn : log.OfKind("spawn"))
+        if (spawn["ai"] == false)
+            for (const auto& fire : log.OfKind("fire")) playerShots += fire["actor"] == spawn["actor"];
+    EXPECT_GT(playerShots, 0) << "the scripted player spawned and fired";
+    EXPECT_EQ(FirstDifference(headless, windowed), "");
 }

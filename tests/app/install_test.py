@@ -90,6 +90,11 @@ def main():
             with open(events) as f:
                 first = json.loads(f.readline())
             check(first.get("level") == "installed_ground", f"match_start names the level: {first}")
+            # The installed program plays its own log again, every line as recorded.
+            r = run([program, "--replay", events, "--headless", "--config-dir", os.path.join(tmp, "config")],
+                    env, cwd="/")
+            check(r.returncode == 0 and "replay matched" in r.stdout and "stopped early" not in r.stdout,
+                  "installed program replays its log: " + r.stdout + r.stderr)
 
         if os.environ.get("DISPLAY"):
             shot = os.path.join(tmp, "installed.png")

@@ -58,3 +58,19 @@ TEST_F(StatisticsScreenTest, FollowsTheLogAndOpensAfterTheVictoryBanner) {
     EXPECT_EQ(StatisticsScreen::instance, nullptr);
     EventLog::Write("score", {{"blue", 2}, {"red", 0}});  // no listener left to call
 }
+
+// Placed on the level's load at its order, the screen is there before the match
+// starts: it reads the match's first line, and the score chart starts at 0 : 0.
+TEST_F(StatisticsScreenTest, PlacedOnLoadItReadsTheMatchFromItsFirstLine) {
+    const int hook = engine.scenes.sceneLoaded.Subscribe(
+        [](Scene& s, LoadSceneMode) { StatisticsScreen::PlaceIn(s); }, StatisticsScreen::LOAD_ORDER);
+    LoadScene("proving_ground");
+    engine.scenes.sceneLoaded.Unsubscribe(hook);
+    ASSERT_NE(StatisticsScreen::instance, nullptr);
+    const MatchStatistics& s = StatisticsScreen::instance->Statistics();
+    ASSERT_FALSE(s.score.empty()) << "the match_start line gave the charts their origin";
+    EXPECT_EQ(s.score.front().t, 0.0);
+    EXPECT_EQ(s.score.front().blue + s.score.front().red, 0);
+    ASSERT_FALSE(s.flags.empty());
+    EXPECT_EQ(s.flags.front().t, 0.0);
+}

@@ -3,6 +3,7 @@
 // progress gives the jeep up after its fourth stuck event; one that drives
 // into water gets out at once; a pilot holds his helicopter down while the
 // squad boards and then flies to his goal at his cruise height.
+#include "RiverTerrain.h"
 #include "TempFolder.h"
 #include "VehicleFixture.h"
 #include "ai/AiActorController.h"
@@ -10,6 +11,7 @@
 #include "match/SpawnPoint.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMesh.h"
+#include "vehicles/Boat.h"
 #include "vehicles/Car.h"
 #include "vehicles/Helicopter.h"
 
@@ -328,4 +330,49 @@ TEST_F(AiDrivingTest, ADriverSlowsForAMateInHisRoadButNotForAnEnemy) {
         for (Object* o : {&goal->object(), &jeep->object(), &bot->object(), &walker->object()}) Destroy(*o);
         Frames(2);
     }
+}
+
+TEST_F(AiDrivingTest, ABotBoardsABoatAtTheBankAndTakesItToTheLandingNearestItsGoal) {
+    // A river along x with no ford: the goal on the far bank is only reached by water.
+    RiverTerrain::Add(scene());
+    WaterLevel::height = 0.0f;
+    SpawnPoint* goal = AddSpawnPoint("Goal", {45, RiverTerrain::BANK_HEIGHT, 25}, 1);
+    auto* boat = AddVehicle<Boat>("vehicles/PatrolBoat", {-40, 0.1f, -7.5f}, 90.0f);
+    ASSERT_TRUE(boat);
+    Run(3.0f);  // she settles where she floats
+    AiActorController* bot = Bot(0, {-40, RiverTerrain::BANK_HEIGHT, -18});
+    std::shared_ptr<Squad> squad = bot->squad;
+    squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+    squad->EnterVehicle(boat);
+    ASSERT_GT(Until(20.0f, [&] { return boat->Driver() == bot->actor.Get(); }), 0.0f)
+        << "walked down to the water's edge and climbed in";
+    // The landing: the open water nearest the goal, a boat's radius off the far bank's wading edge.
+    const Vec3 landing{45, 0, RiverTerrain::WADING_EDGE - NavMeshSettings{}.boatRadius};
+    Vec3 last = boat->transform().Position();
+    float driven = 0.0f, lowest = 1e9f;
+    const float ashore = Until(60.0f, [&] {
+        const Vec3 p = boat->transform().Position();
+        driven += math::Distance(p * Actor::removeY, last * Actor::removeY);
+        lowest = std::min(lowest, p.y);
+        last = p;
+        return !bot->actor->IsSeated();
+    });
+    ASSERT_GT(ashore, 0.0f) << "still aboard at " << last.x << ", " << last.z;
+    EXPECT_LT(math::Distance(last * Actor::removeY, landing * Actor::removeY), 6.0f)
+        << "put ashore at " << last.x << ", " << last.z;
+    EXPECT_GT(driven, 80.0f);
+    EXPECT_LT(driven, 110.0f) << "no detours";
+    EXPECT_LT(ashore, 30.0f);
+    EXPECT_GT(lowest, -0.2f) << "afloat all the way";
+    EXPECT_FALSE(boat->stuck) << "a landing is no breakdown: the next squad may take her";
+    EXPECT_TRUE(boat->AiShouldEnter());
+    // Out of the boat he makes for the goal across the bank.
+    ASSERT_GT(Until(30.0f,
+                    [&] {
+                        const Vec3 p = bot->actor->Position();
+                        return p.z > RiverTerrain::WADING_EDGE + 5.0f && p.y > 2.0f;
+                    }),
+              0.0f)
+        << "stranded at " << bot->actor->Position().z;
+    EXPECT_LT(math::Distance(bot->lastGotoPoint, goal->transform().Position()), 8.0f);
 }

@@ -144,6 +144,36 @@ TEST_F(DrivingTest, ATankLeftOnASlopeStaysWhereItWasLeft) {
     EXPECT_LT(math::Distance(tank->transform().Position(), left), 0.05f) << "crept downhill";
 }
 
+TEST_F(DrivingTest, AJeepParkedOnASlopeStaysWhereItWasLeft) {
+    // A 6° ramp rising towards +z. The parking brake's 120 N·m a wheel slows a
+    // turning wheel by too little to hold 1.4 t there; held still, it grips
+    // twice as hard. Left facing up it, down it, then across it.
+    Object& ramp = scene().CreateObject("Ramp");
+    ramp.transform().SetPositionAndRotation({0, -1, 0}, math::Euler(-6, 0, 0));
+    ramp.AddComponent<BoxCollider>()->SetSize({60, 2, 60});
+    for (float yaw : {0.0f, 180.0f, 90.0f}) {
+        Car* car = AddVehicle<Car>("vehicles/Jeep", {0, 0.6f, 0}, yaw);
+        ASSERT_TRUE(car);
+        Run(2.0f);
+        Vec3 left = car->transform().Position();
+        Run(10.0f);
+        EXPECT_LT(math::Distance(car->transform().Position(), left), 0.05f) << "facing " << yaw << "°: crept";
+        // A driver gets in (brakes off) and out again a moment later.
+        Actor* a = AddBody(0, left + car->transform().Right() * -3.0f + Vec3(0, 1, 0));
+        ASSERT_TRUE(a->EnterSeat(car->seats[0].Get()));
+        Run(0.3f);
+        a->LeaveSeat();
+        Run(0.5f);
+        left = car->transform().Position();
+        Run(30.0f);
+        EXPECT_LT(math::Distance(car->transform().Position(), left), 0.05f)
+            << "facing " << yaw << "°: crept after the driver left";
+        ::Destroy(car->object());
+        ::Destroy(a->object());
+        Run(0.1f);
+    }
+}
+
 TEST_F(DrivingTest, TheBoatFloatsLevelMakesWayAndSinksWhenDestroyed) {
     MakeGround(-6.0f);
     WaterLevel::height = 0.0f;

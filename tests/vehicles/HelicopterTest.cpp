@@ -189,3 +189,38 @@ TEST_F(HelicopterTest, ThePilotsSeatCarriesTheFlightGuides) {
     hud->GetComponentsInChildren(horizon, true);
     EXPECT_EQ(horizon.size(), 1u);
 }
+
+TEST_F(HelicopterTest, ALandingAtIdleCollectiveSitsLevelWhereItTouchedDown) {
+    // Before: the idle collective carried 95 % of her weight, so on her skids
+    // she glided off down the rotor's forward lean (and down a bank, tipping).
+    struct Case {
+        float slope;  // degrees, ground falling away to her right
+    } cases[] = {{0.0f}, {8.0f}};
+    for (const Case& c : cases) {
+        Object& ground = scene().CreateObject("Ground");
+        ground.transform().SetPositionAndRotation({0, -1, 0}, math::Euler(0, 0, -c.slope));
+        ground.AddComponent<BoxCollider>()->SetSize({200, 2, 200});
+        Helicopter* h = AddHelicopter({0, 8, 0});
+        ASSERT_TRUE(h);
+        Actor* a = Pilot(h);
+        Brain(a)->helicopterInput = {0, 0, 0, 0};  // let down at the idle collective's 0.5 m/s²
+        Run(8.0f);
+        ASSERT_TRUE(h->settled) << c.slope;
+        EXPECT_LT(h->Velocity().y, 0.1f);
+        const Vec3 landed = h->transform().Position();
+        Run(10.0f);
+        EXPECT_LT(math::Distance(h->transform().Position(), landed), 0.1f) << c.slope << "°: she stays put";
+        const float tilt = std::acos(math::Clamp(h->transform().Up().y, -1.0f, 1.0f)) * math::RAD2DEG;
+        EXPECT_LT(tilt, c.slope + 1.0f) << "level with the ground under her skids";
+        EXPECT_GT(h->health, h->maxHealth - 1.0f) << "a gentle touchdown";
+        // Raising the collective lifts her off again.
+        Brain(a)->helicopterInput = {0, 0.3f, 0, 0};
+        Run(3.0f);
+        EXPECT_FALSE(h->settled);
+        EXPECT_GT(h->transform().Position().y, landed.y + 3.0f) << c.slope;
+        ::Destroy(h->object());
+        ::Destroy(a->object());
+        ::Destroy(ground);
+        Run(0.1f);
+    }
+}

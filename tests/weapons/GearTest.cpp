@@ -231,6 +231,19 @@ TEST_F(GearTest, MeleeStrikesOnlyInFrontWithinReach) {
     }
     EXPECT_EQ(w->strikes, 1);
     EXPECT_EQ(Projectiles(), 0);  // a swing spawns nothing
+
+    // Two blows kill, and the death names the striker and the weapon.
+    Actor* target = AddSoldier(1, {0, 0, 1.8f});
+    HitboxFor(target, {0, 1.0f, 1.8f});
+    for (int blow = 0; blow < 2; ++blow) {
+        w->Shoot(Vec3(0, 0, 1), true);
+        RunUntil(Time::time + std::max(w->swingTime, w->configuration.cooldown) + 0.05f);
+    }
+    ASSERT_TRUE(target->dead);
+    const auto deaths = Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["killer"], attacker->id);
+    EXPECT_EQ(deaths[0]["weapon"], "Knife");
 }
 
 TEST_F(GearTest, WrenchRepairsFiftyASwingAndHitsASoldierInTheWay) {

@@ -19,6 +19,10 @@ constexpr int WHEEL_IGNORED_LAYERS =
     Layers::Mask(Layers::HITBOX) | Layers::Mask(Layers::RAGDOLL) | Layers::Mask(Layers::SEATED_HITBOX);
 constexpr int FRICTION_SWEEPS = 4;  // passes of the tyre friction solver per step
 constexpr float HOLD_SPEED = 0.5f;  // m/s: slower, braked wheels hold the body like a parking brake
+// A brake holding a wheel at rest grips harder than one slowing it (static
+// against sliding friction): a parked jeep's 120 N·m a wheel would hold
+// 1.4 t on no more than a 5° slope, 240 on 11°.
+constexpr float STATIC_BRAKE_FACTOR = 2.0f;
 
 // WheelCollider keeps its spin in rpm; the tyre works in rad/s.
 float RpmToRadPerSec(float rpm) {
@@ -246,10 +250,12 @@ float PhysicsWorld::LongitudinalImpulse(Tyre& t, const WheelCollider& w, float v
     if (t.brakeImpulse > 0) {
         const float spin0 =
             t.omega + (t.jLong * t.radius - t.jBrake) / t.inertia;  // before this step's impulses
+        const bool atRest = std::fabs(vLong) <= HOLD_SPEED && std::fabs(spin0 * t.radius) <= HOLD_SPEED;
+        const float holding = t.brakeImpulse * (atRest ? STATIC_BRAKE_FACTOR : 1.0f);
         const float maxLocked = w.forwardFriction.Evaluate(vLong) * t.loadImpulse;
         const float total = math::Clamp(t.jLong - vLong * mLong, -maxLocked, maxLocked);
         const float brake = total * t.radius - spin0 * t.inertia;
-        if (std::fabs(brake) <= t.brakeImpulse) {
+        if (std::fabs(brake) <= holding) {
             const float dLong = total - t.jLong;
             t.jLong = total;
             t.jBrake = brake;
@@ -262,9 +268,9 @@ float PhysicsWorld::LongitudinalImpulse(Tyre& t, const WheelCollider& w, float v
         // up the slip and the body would creep down for ever. (Braking from speed
         // is the tyre's business below.)
         const float momentum = spin0 * t.inertia;
-        if (std::fabs(vLong) <= HOLD_SPEED && std::fabs(momentum) <= t.brakeImpulse) {
-            const float lo = std::max((momentum - t.brakeImpulse) / t.radius, -maxLocked);
-            const float hi = std::min((momentum + t.brakeImpulse) / t.radius, maxLocked);
+        if (std::fabs(vLong) <= HOLD_SPEED && std::fabs(momentum) <= holding) {
+            const float lo = std::max((momentum - holding) / t.radius, -maxLocked);
+            const float hi = std::min((momentum + holding) / t.radius, maxLocked);
             const float held = math::Clamp(t.jLong - vLong * mLong, lo, hi);
             const float dLong = held - t.jLong;
             t.jLong = held;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "NavFixture.h"
+#include "RiverTerrain.h"
 #include "platform/navigation/NavMeshCache.h"
 
 namespace {
@@ -321,4 +322,43 @@ TEST_F(NavMeshTest, EmptySceneHasNoMesh) {
     std::string error;
     EXPECT_FALSE(NavMesh::Build(NavMeshSettings{}, &error));
     EXPECT_NE(error.find("no walkable geometry"), std::string::npos) << error;
+}
+
+TEST_F(NavMeshTest, DeepWaterIsOpenWaterForBoatsAtItsSurfaceAndNoWayForWalkers) {
+    RiverTerrain::Add(scene());
+    const NavMeshSettings settings;
+    NavMeshHit hit;
+    // Mid-river: open water at the surface (not on the bed 2 m down), nothing to walk on.
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0.5f, 0}, hit, 2.0f, NavMesh::WATER_AREAS));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0.5f, 0}, hit, 2.0f)) << "walkers' areas by default";
+    // Open water keeps a boat's radius from the wading edge, walkers their own radius.
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 3, -30}, hit, 40.0f, NavMesh::WATER_AREAS));
+    EXPECT_NEAR(hit.position.z, -(RiverTerrain::WADING_EDGE - settings.boatRadius), 0.5f);
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, -2}, hit, 20.0f));
+    EXPECT_NEAR(hit.position.z, -(RiverTerrain::WADING_EDGE + settings.agentRadius), 0.5f);
+    // Along the river a boat's way is open; across it a walker has none.
+    NavPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-60, 0, 0}, {60, 0, 3}, path, NavMesh::WATER_AREAS));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_NEAR(path.Length(), 120.0f, 1.0f);
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 3, -30}, {0, 3, 30}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Partial);
+    EXPECT_LT(path.corners.back().z, -RiverTerrain::WADING_EDGE);
+}
+
+TEST_F(NavMeshTest, ABoatPassesUnderAHighBridgeNotUnderALowDeck) {
+    RiverTerrain::Add(scene());
+    Object& deck = Box({0, 0, 0}, {6, 0.5f, 40}, "Deck");
+    struct Case {
+        float top;  // m above the surface
+        bool open;
+    } cases[] = {{0.8f, false}, {4.0f, true}};
+    for (const Case& c : cases) {
+        deck.transform().SetPosition({0, c.top - 0.25f, 0});
+        ASSERT_TRUE(NavMesh::Build(NavMeshSettings{}));
+        NavPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath({-40, 0, 0}, {40, 0, 0}, path, NavMesh::WATER_AREAS)) << c.top;
+        EXPECT_EQ(path.status == NavPathStatus::Complete, c.open) << c.top;
+    }
 }
