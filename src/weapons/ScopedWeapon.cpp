@@ -68,7 +68,11 @@ float ScopedWeapon::BlackoutAlpha() const {
 
 void ScopedWeapon::DrawOverlay() {
     if (Object* s = scope.Get(); s && s->ActiveInHierarchy())
-        if (auto* view = s->GetComponent<ScopeView>()) view->Draw();
+        if (auto* view = s->GetComponent<ScopeView>()) {
+            // Beneath the heads-up display, which stays readable over the black.
+            Overlay::UnderCanvases under;
+            view->Draw();
+        }
     if (float a = BlackoutAlpha(); a > 0)
         Overlay::FillRect(
             Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())),

@@ -1,11 +1,27 @@
 #include "platform/ui/Overlay.h"
 
 namespace {
+int underCanvases = 0;  // UnderCanvases scopes alive
+
 std::vector<Overlay::Command>& List() {
     static std::vector<Overlay::Command> list;
     return list;
 }
+
+// Every request takes the layer in force when it is made.
+void Push(Overlay::Command&& c) {
+    c.underCanvases = underCanvases > 0;
+    List().push_back(std::move(c));
+}
 }  // namespace
+
+Overlay::UnderCanvases::UnderCanvases() {
+    ++underCanvases;
+}
+
+Overlay::UnderCanvases::~UnderCanvases() {
+    --underCanvases;
+}
 
 void Overlay::Text(Vec2 position, std::string_view text, Rgba color, float size, TextAnchor anchor) {
     Command c;
@@ -15,7 +31,7 @@ void Overlay::Text(Vec2 position, std::string_view text, Rgba color, float size,
     c.size = size;
     c.anchor = anchor;
     c.text = std::string(text);
-    List().push_back(std::move(c));
+    Push(std::move(c));
 }
 
 void Overlay::FillRect(const Rect& rect, Rgba color) {
@@ -24,7 +40,7 @@ void Overlay::FillRect(const Rect& rect, Rgba color) {
     c.a = rect.Min();
     c.b = rect.Max();
     c.color = color;
-    List().push_back(std::move(c));
+    Push(std::move(c));
 }
 
 void Overlay::StrokeRect(const Rect& rect, Rgba color, float thickness) {
@@ -34,7 +50,7 @@ void Overlay::StrokeRect(const Rect& rect, Rgba color, float thickness) {
     c.b = rect.Max();
     c.color = color;
     c.size = thickness;
-    List().push_back(std::move(c));
+    Push(std::move(c));
 }
 
 void Overlay::Line(Vec2 from, Vec2 to, Rgba color, float thickness) {
@@ -44,7 +60,7 @@ void Overlay::Line(Vec2 from, Vec2 to, Rgba color, float thickness) {
     c.b = to;
     c.color = color;
     c.size = thickness;
-    List().push_back(std::move(c));
+    Push(std::move(c));
 }
 
 void Overlay::Circle(Vec2 center, float radius, Rgba color, float thickness) {
@@ -54,7 +70,7 @@ void Overlay::Circle(Vec2 center, float radius, Rgba color, float thickness) {
     c.size = radius;
     c.thickness = thickness;
     c.color = color;
-    List().push_back(std::move(c));
+    Push(std::move(c));
 }
 
 void Overlay::Image(const Rect& rect, std::string_view sprite, Rgba tint) {
@@ -64,7 +80,7 @@ void Overlay::Image(const Rect& rect, std::string_view sprite, Rgba tint) {
     c.b = rect.Max();
     c.color = tint;
     c.text = std::string(sprite);
-    List().push_back(std::move(c));
+    Push(std::move(c));
 }
 
 const std::vector<Overlay::Command>& Overlay::Commands() {

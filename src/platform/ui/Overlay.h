@@ -20,7 +20,18 @@ public:
         float size = 18;      // text size, line or outline thickness, circle radius (px)
         float thickness = 0;  // circle outline; 0 fills
         TextAnchor anchor = TextAnchor::UpperLeft;
-        std::string text;  // the text / the image's sprite name
+        std::string text;            // the text / the image's sprite name
+        bool underCanvases = false;  // drawn beneath the canvases instead of over them
+    };
+
+    // While one lives, requests are drawn beneath every canvas: a full-screen
+    // picture (a weapon's sight) that the heads-up display stays readable over.
+    class UnderCanvases {
+    public:
+        UnderCanvases();
+        ~UnderCanvases();
+        UnderCanvases(const UnderCanvases&) = delete;
+        UnderCanvases& operator=(const UnderCanvases&) = delete;
     };
 
     // `position` is the point of the text's box named by `anchor`.

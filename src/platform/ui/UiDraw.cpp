@@ -291,8 +291,9 @@ void PaintDropdown(Painter& p, const Dropdown& d) {
     }
 }
 
-void PaintOverlay(Painter& p) {
+void PaintOverlay(Painter& p, bool underCanvases) {
     for (const Overlay::Command& c : Overlay::Commands()) {
+        if (c.underCanvases != underCanvases) continue;
         ImU32 col = Painter::Color(c.color);
         switch (c.kind) {
             case Overlay::Command::Kind::Text: {
@@ -336,10 +337,11 @@ void Ui::BuildFrame() {
     io.DeltaTime = std::max(Time::unscaledDeltaTime, 1e-4f);
     ImGui::NewFrame();
     Painter widgets{ImGui::GetBackgroundDrawList(), io.DisplaySize.y};
+    PaintOverlay(widgets, true);
     PaintNodes(widgets, uistate::DrawNodes());
     Painter top{ImGui::GetForegroundDrawList(), io.DisplaySize.y};
     if (Dropdown* d = Ui::OpenDropdown()) PaintDropdown(top, *d);
-    PaintOverlay(top);
+    PaintOverlay(top, false);
     ImGui::Render();
     hasDrawData = true;
 }
