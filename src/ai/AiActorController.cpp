@@ -256,7 +256,6 @@ void AiActorController::Update() {
     UpdateLean(dt);
     UpdateAim();
     UpdateFacing(dt);
-    ReleaseTriggerForFriends();
     fatigue = math::Clamp(fatigue - FATIGUE_DRAIN * dt, 0.0f, 1.0f);
     if (ActorManager::instance && ActorManager::instance->debug) DrawDebug();
 }

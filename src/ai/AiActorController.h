@@ -81,10 +81,10 @@ public:
     static constexpr int FRIENDLY_LAYER_MASK = Layers::MASK_ACTORS_AND_VEHICLES;
     static constexpr float FRIENDLY_FIRE_FREE_DISTANCE = 5.0f;  // m before the aim point the ray stops
     static constexpr float FRIENDLY_FIRE_RADIUS = 0.4f;  // m around the line of fire a mate counts as on it
-    static constexpr float FRIENDLY_FIRE_FREE_SHARE = 0.25f;  // of the range, the free stretch up close
-    static constexpr float FRIEND_BODY_RADIUS = 0.6f;         // m, half a soldier's breadth with his arms
-    static constexpr float RECOIL_LEVER = 20.0f;              // a kick of 1 turns the aim by 1/20 rad
-    static constexpr float BLAST_MARGIN = 2.0f;    // m added to a blast's reach around the aim point
+    static constexpr float FRIEND_BODY_RADIUS = 0.8f;    // m, half a soldier's breadth with his arms and gun
+    static constexpr float PAST_TARGET_CHECKED = 10.0f;  // m beyond the aim point a mate still counts
+    static constexpr float RECOIL_LEVER = 20.0f;         // a kick of 1 turns the aim by 1/20 rad
+    static constexpr float BLAST_MARGIN = 2.0f;          // m added to a blast's reach around the aim point
     static constexpr float MUZZLE_BACKSET = 0.5f;  // m behind the muzzle a launch's path is looked along from
     static constexpr float GRENADE_ROLL_MARGIN =
         5.0f;                                        // m more for a grenade, which rolls on before it bursts
@@ -299,8 +299,6 @@ public:
     // Where a grenade thrown from `muzzle` at `velocity` first strikes the
     // level or a vehicle, or where it is when its fuse burns down.
     static Vec3 GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse);
-    // The same, true only when the arc strikes something within `fuse`.
-    static bool GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where);
 
     // ---- movement (AiMovement.cpp) ------------------------------------------
     void Goto(const Vec3& targetPoint);
@@ -391,8 +389,7 @@ private:
     Vec3 AimAxis();
     bool FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, float range) const;
     // A mate's body inside the cone the spread, the kick and the aim's wobble
-    // sweep around the line of fire, or, by the aim point and past it, nearer
-    // the line than the enemy.
+    // sweep around the line of fire, from the muzzle to past the aim point.
     bool FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                               const Vec3& aimPoint) const;
     void ReleaseTriggerForFriends();
@@ -401,6 +398,9 @@ private:
     bool LaunchHurtsFriends();
     // What an exploding shot from `from` along `aim` first bursts on within `length`.
     bool LaunchPathHit(const Vec3& from, const Vec3& aim, float length, RaycastHit& hit) const;
+    // The same along a falling arc flown for `duration`: where it strikes, or
+    // where it is at the end (false).
+    bool LaunchArcHit(const Vec3& from, const Vec3& velocity, float duration, Vec3& where) const;
     // An exploding shot from `muzzle` along `aim` toward `aimPoint` would catch
     // the bot or a mate in its blast where it lands.
     bool FriendInBlast(const Weapon& w, const Vec3& muzzle, const Vec3& aim, const Vec3& aimPoint) const;

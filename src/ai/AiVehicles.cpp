@@ -346,7 +346,11 @@ void AiActorController::BoardTargetVehicle() {
     Actor* body = actor.Get();
     Vehicle* v = targetVehicle.Get();
     if (!body || !v || !body->CanEnterSeat() || (body->fallenOver && !body->inWater)) return;
-    if (math::Distance(body->CenterPosition(), v->transform().Position()) > MAX_ENTER_SEAT_DISTANCE) return;
+    if (math::Distance(body->CenterPosition(), v->transform().Position()) > MAX_ENTER_SEAT_DISTANCE) {
+        // Walked to where it stood, and it is not there any more: on to where it is.
+        if (!HasDestination() && !body->IsSeated()) Goto(v->transform().Position());
+        return;
+    }
     CancelPath();
     if (!v->IsFull()) body->EnterSeat(v->GetEmptySeat());
 }

@@ -304,27 +304,36 @@ Vec3 MotionOf(Actor& a) {
 }
 }  // namespace
 
-bool AiActorController::GrenadeStrikes(const Vec3& muzzle, const Vec3& velocity, float fuse, Vec3& where) {
+Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
     const Vec3 g = Physics::gravity();
     Vec3 p = muzzle, v = velocity;
     RaycastHit hit;
     for (float t = 0.0f; t < fuse; t += GRENADE_ARC_STEP) {
         const Vec3 next = p + v * GRENADE_ARC_STEP + 0.5f * g * GRENADE_ARC_STEP * GRENADE_ARC_STEP;
-        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) {
+        if (Physics::Linecast(p, next, hit, GrenadeProjectile::LAYER_MASK)) return hit.point;
+        v += g * GRENADE_ARC_STEP;
+        p = next;
+    }
+    return p;  // still in the air when the fuse burns down
+}
+
+bool AiActorController::LaunchArcHit(const Vec3& from, const Vec3& velocity, float duration,
+                                     Vec3& where) const {
+    const Vec3 g = Physics::gravity();
+    Vec3 p = from, v = velocity;
+    RaycastHit hit;
+    for (float t = 0.0f; t < duration; t += GRENADE_ARC_STEP) {
+        const Vec3 next = p + v * GRENADE_ARC_STEP + 0.5f * g * GRENADE_ARC_STEP * GRENADE_ARC_STEP;
+        const float step = math::Distance(p, next);
+        if (step > 1e-5f && LaunchPathHit(p, (next - p) / step, step, hit)) {
             where = hit.point;
             return true;
         }
         v += g * GRENADE_ARC_STEP;
         p = next;
     }
-    where = p;  // still in the air when the fuse burns down
+    where = p;
     return false;
-}
-
-Vec3 AiActorController::GrenadeLanding(const Vec3& muzzle, const Vec3& velocity, float fuse) {
-    Vec3 where;
-    GrenadeStrikes(muzzle, velocity, fuse, where);
-    return where;
 }
 
 bool AiActorController::LaunchPathHit(const Vec3& from, const Vec3& aim, float length,
@@ -355,28 +364,38 @@ bool AiActorController::FriendInBlast(const Weapon& w, const Vec3& muzzle, const
     // Where the shot bursts and when: a grenade where its arc first meets the
     // ground or a wall (one thrown against a wall close by lands at the
     // thrower's feet) when its fuse burns down; a rocket where its line meets
-    // the ground, a wall or the sill in the way (the muzzle sits lower than the
-    // eyes that saw the target), or at the aim point.
+    // the ground, a wall, the sill in the way (the muzzle sits lower than the
+    // eyes that saw the target) or a soldier, by the aim point or past it (the
+    // aim may be well off the enemy, and a miss flies on).
     Vec3 landing = aimPoint;
     float burstTime = 0.0f;
     RaycastHit hit;
     const auto* missile = dynamic_cast<const JavelinMissile*>(shot);
-    Vec3 fallen;
+    Vec3 from = muzzle - aim * MUZZLE_BACKSET;  // the muzzle may already poke into the wall
+    Vec3 along = aim;
+    float before = 0.0f;  // s before the straight stretch starts
     if (grenade) {
-        landing = GrenadeLanding(muzzle, aim * speed, shot->configuration.lifetime);
+        landing = GrenadeLanding(from, aim * speed, shot->configuration.lifetime);
         burstTime = shot->configuration.lifetime;
-    } else if (missile && GrenadeStrikes(muzzle, aim * missile->ejectSpeed,
-                                         missile->thrustStartAction.lifetime, fallen)) {
-        landing = fallen;
-        // A guided missile falls from the tube until its motor lights: aimed
-        // low it strikes the ground at the gunner's feet.
-        burstTime = math::Distance(muzzle, landing) / std::max(missile->ejectSpeed, 1.0f);
     } else {
-        // Looked for from a little behind the muzzle, which may already poke
-        // into the wall, with everything the shot itself bursts on.
-        const Vec3 from = muzzle - aim * MUZZLE_BACKSET;
-        if (LaunchPathHit(from, aim, math::Distance(from, aimPoint), hit)) landing = hit.point;
-        burstTime = math::Distance(muzzle, landing) / speed;
+        if (missile) {
+            // A guided missile falls from the tube until its motor lights (aimed
+            // low it strikes the ground at the gunner's feet), then turns onto
+            // its target: a wall or a mate in between takes it.
+            const float eject = std::max(missile->ejectSpeed, 1.0f);
+            before = missile->thrustStartAction.lifetime;
+            if (LaunchArcHit(from, aim * eject, before + MUZZLE_BACKSET / eject, from)) {
+                landing = from;
+                burstTime = math::Distance(muzzle, landing) / eject;
+            } else {
+                along = math::Normalized(aimPoint - from);
+            }
+        }
+        if (burstTime <= 0.0f) {
+            const float length = math::Distance(from, aimPoint) + PAST_TARGET_CHECKED;
+            if (LaunchPathHit(from, along, length, hit)) landing = hit.point;
+            burstTime = before + math::Distance(from, landing) / speed;
+        }
     }
     // Around where it bursts, and around the target itself (the first aim is
     // off, and a near miss bursts by the target all the same); a mate counts
@@ -411,31 +430,29 @@ bool AiActorController::FriendInLineOfFire(const Vec3& muzzle, const Vec3& aim, 
 
 bool AiActorController::FriendNearLineOfFire(const Weapon& w, const Vec3& muzzle, const Vec3& aim,
                                              const Vec3& aimPoint) const {
-    // Shots leave in a cone, not on a line: the weapon's spread, the sideways
-    // kick of each shot and the aim's wobble widen it. A mate inside it counts
-    // as in the way, short of the stretch by the target where mates fight
-    // beside it (a quarter of the range up close). There, and past the target
-    // where misses fly on, he counts only when the aim passes nearer him than
-    // the enemy: the trigger allows an aim well off the target.
-    const Vec3 toTarget = aimPoint - muzzle;
-    const float range = math::Dot(toTarget, aim);
-    const float targetOff = math::Length(toTarget - aim * range);
-    const float checked = range - std::min(FRIENDLY_FIRE_FREE_DISTANCE, FRIENDLY_FIRE_FREE_SHARE * range);
-    const float farthest = range + FRIENDLY_FIRE_FREE_DISTANCE;
+    // Shots leave in a cone, not on a line: the weapon's spread widens it (the
+    // kick and the aim's wobble move the line itself, which is looked at anew
+    // as each shot leaves), and the aim may be well off the enemy (the trigger
+    // allows it). A mate inside the cone counts as in the way, by the enemy as
+    // well (he does not shield a mate the aim passes nearer) and past him,
+    // where the misses fly on.
+    const float range = math::Dot(aimPoint - muzzle, aim);
+    const float farthest = range + PAST_TARGET_CHECKED;
     if (farthest <= 0.0f) return false;
-    const AiParameters p = Parameters();
-    const float cone = w.configuration.spread + w.configuration.randomKick / RECOIL_LEVER + p.AIM_BASE_SWAY +
-                       p.AIM_MAX_SWAY * fatigue;
+    const float cone = w.configuration.spread;
+    const float speed = std::max(w.projectileSpeed, 1.0f);
+    const Vec3 g = Physics::gravity();
     const Vec3 middle = muzzle + aim * (0.5f * farthest);
-    for (Actor* other : ActorManager::AliveActorsInRange(
-             middle, 0.5f * farthest + FRIEND_BODY_RADIUS + cone * farthest + targetOff)) {
+    for (Actor* other :
+         ActorManager::AliveActorsInRange(middle, 0.5f * farthest + FRIEND_BODY_RADIUS + cone * farthest)) {
         if (other == actor.Get() || other->team != actor->team) continue;
         const Vec3 offset = other->CenterPosition() - muzzle;
         const float along = math::Dot(offset, aim);
-        if (along <= 0.0f || along > farthest) continue;
-        const float off = math::Length(offset - aim * along);
-        if (along <= checked ? off < FRIEND_BODY_RADIUS + cone * along : off + FRIEND_BODY_RADIUS < targetOff)
-            return true;
+        if (along <= -FRIEND_BODY_RADIUS || along > farthest) continue;
+        // Measured from where the shot is as it passes him, dropping as it flies.
+        const float flight = std::max(along, 0.0f) / speed;
+        const float off = math::Length(offset - aim * along - 0.5f * g * flight * flight);
+        if (off < FRIEND_BODY_RADIUS + cone * std::max(along, 0.0f)) return true;
     }
     return false;
 }
@@ -445,6 +462,9 @@ bool AiActorController::Fire() {
     // and the body moves on meanwhile (a walking one in steps): an exploding
     // shot gets a last look from where the muzzle is as it leaves.
     if (fire && LaunchHurtsFriends()) fire = false;
+    // Looked at as the body pulls the trigger, so that a mate who stepped into
+    // the line since the last decision stops this very shot.
+    ReleaseTriggerForFriends();
     return fire;
 }
 

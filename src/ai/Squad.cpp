@@ -131,11 +131,14 @@ void Squad::UpdateVehicleStatus() {
     if (state != State::EnterVehicle) return;
     if (!AllSeated()) {
         Vehicle* v = squadVehicle.Get();
-        if (v && !v->IsFull()) return;  // still boarding
-        // No room for the rest: they go on as a squad of their own.
+        if (v && !v->IsFull() && Time::time < boardingUntil) return;  // still boarding
+        // No room for the rest, or they could not get to it in time (the
+        // vehicle moved off, or stands where their path does not reach): they
+        // go on as a squad of their own, and those aboard get on with it.
         std::vector<AiActorController*> unseated;
         for (const auto& m : members)
             if (m && m->actor && !m->actor->IsSeated()) unseated.push_back(m.Get());
+        for (AiActorController* m : unseated) m->LeaveVehicle();
         SplitSquad(unseated);
     }
     state = State::Stationary;
@@ -259,6 +262,7 @@ void Squad::EnterVehicle(Vehicle* vehicle) {
     if (state == State::EnterVehicle) return;
     LogOrder("enter_vehicle", vehicle ? vehicle->object().name : std::string());
     state = State::EnterVehicle;
+    boardingUntil = Time::time + BOARDING_TIME;
     squadVehicle = Ref<Vehicle>(vehicle);
     if (vehicle) vehicle->ownerTeam = LeaderTeam();
     std::vector<Ref<AiActorController>> list = members;

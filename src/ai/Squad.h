@@ -22,6 +22,7 @@ public:
     static constexpr float GROUPED_UP_DISTANCE = 7.0f;  // m from the squad centre
     static constexpr float MOVE_SPREAD = 3.0f;          // m, members scatter this far around a move point
     static constexpr float SPLIT_READY_TIME = 0.5f;     // s before a split-off squad takes orders
+    static constexpr float BOARDING_TIME = 30.0f;       // s the boarding members get to take their seats
 
     static inline int nextNumber = 1;
 
@@ -36,7 +37,8 @@ public:
     Ref<Vehicle> squadVehicle;
     int number = 0;
     Ref<SpawnPoint> targetSpawnPoint;
-    float readyTime = 0;  // game time before which the leader gives no attack orders
+    float readyTime = 0;      // game time before which the leader gives no attack orders
+    float boardingUntil = 0;  // game time the boarding of `squadVehicle` ends
     bool groupedUp = false;
 
     // Membership.

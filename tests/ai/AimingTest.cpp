@@ -247,28 +247,35 @@ TEST_F(AimingTest, LeadForTheDropFollowsTheSlantOfTheLineToATargetAboveOrBelow) 
     *AiParameters::PARAMETERS_NORMAL = normal;
 }
 
-TEST_F(AimingTest, AFriendInTheLineOfFireHoldsTheTriggerUnlessNearTheAimPoint) {
+// Shots spread and the aim wanders off the enemy: a mate on the line of fire
+// holds the trigger short of the enemy, beside him and just past him, where
+// the misses fly on; one well to the side of the enemy, or far past him, does not.
+TEST_F(AimingTest, AFriendOnTheLineOfFireHoldsTheTriggerUpToPastTheEnemy) {
     struct Case {
-        float friendAt;  // m along the line of fire, enemy at 30 m
+        Vec3 friendAt;  // enemy at 30 m ahead
         bool fires;
-    } cases[] = {{20.0f, false}, {27.0f, true}};
+    } cases[] = {{{0, 0, 20}, false},
+                 {{0, 0, 27}, false},
+                 {{0, 0, 34}, false},
+                 {{4, 0, 30}, true},
+                 {{0, 0, 50}, true}};
     Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
     for (const Case& c : cases) {
         Actor* a = Bot(0, {0, 0, 0});
         Arm(a, 0, "Rifle");
         Draw(a, 0);
         ForcedAiTarget* t = Target({0, 1, 30});
-        Actor* mate = AddSoldier(0, {0, 0, c.friendAt});
-        Object& wall = Box({0, 1, c.friendAt}, {6, 4, 0.4f}, "FriendHitbox", Hitbox::LAYER);
-        wall.AddComponent<Hitbox>()->parent = Ref<Hurtable>(mate);
+        Actor* mate = AddSoldier(0, c.friendAt);
+        Object& body = Box(c.friendAt + Vec3(0, 1, 0), {0.6f, 2, 0.4f}, "FriendHitbox", Hitbox::LAYER);
+        body.AddComponent<Hitbox>()->parent = Ref<Hurtable>(mate);
         // Once the first aim has settled (its error along the line of sight
         // can put the aim point short of the friend).
         RunUntil(Time::time + 2.0f);
         const size_t before = Events("fire").size();
         RunUntil(Time::time + 3.0f);
         EXPECT_EQ(Brain(a)->target.Get(), t);
-        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.friendAt;
-        for (Object* o : {&a->object(), &t->object(), &mate->object(), &wall}) Destroy(*o);
+        EXPECT_EQ(Events("fire").size() > before, c.fires) << c.friendAt.x << " " << c.friendAt.z;
+        for (Object* o : {&a->object(), &t->object(), &mate->object(), &body}) Destroy(*o);
         Frames(1);
     }
 }
@@ -534,6 +541,24 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
         {"wall ahead", "projectiles/Rocket", {0, 1, 40}, 2.5f, Layers::LEVEL, false},
         {"muzzle in the wall", "projectiles/Rocket", {0, 1, 40}, 0.7f, Layers::LEVEL, false},
         {"enemy ahead", "projectiles/Rocket", {0, 1, 40}, 2.0f, Hitbox::LAYER, false},
+        {"grenade into a wall it pokes into",
+         "projectiles/FragGrenade",
+         {0, 1, 20},
+         0.7f,
+         Layers::LEVEL,
+         false},
+        {"missile from a wall it pokes into",
+         "projectiles/JavelinMissile",
+         {0, 8, 40},
+         0.7f,
+         Layers::LEVEL,
+         false},
+        {"missile into a soldier ahead",
+         "projectiles/JavelinMissile",
+         {0, 8, 40},
+         2.5f,
+         Hitbox::LAYER,
+         false},
         {"missile aimed low", "projectiles/JavelinMissile", {0, 0.5f, 12}, 0.0f, Layers::LEVEL, false},
         {"missile aimed up", "projectiles/JavelinMissile", {0, 8, 40}, 0.0f, Layers::LEVEL, true}};
     for (const Case& c : cases) {
@@ -569,10 +594,34 @@ TEST_F(AimingTest, AnExplodingShotIsHeldAtLaunchWhenItWouldBurstWithinItsBlastOf
         ASSERT_TRUE(mate->dead);
         brain->fire = true;  // as decided a moment before, with nothing in the way
         EXPECT_EQ(brain->Fire(), c.launches) << c.what;
+        brain->fire = false;  // nothing leaves: a missile with no lock would fly home onto the bot
         for (Object* o : {&a->object(), &t->object(), &mate->object(), wall, owner})
             if (o) Destroy(*o);
         Frames(1);
     }
+}
+
+// The trigger is decided up to half a second apart: a mate who steps into the
+// line of fire meanwhile stops the very shot the body is about to fire.
+TEST_F(AimingTest, AMateWhoStepsIntoTheLineStopsTheShotTheBodyIsAboutToFire) {
+    Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
+    Actor* a = Bot(0, {0, 0, 0});
+    Arm(a, 0, "Rifle");
+    Draw(a, 0);
+    ForcedAiTarget* t = Target({0, 1, 30});
+    RunUntil(Time::time + 2.0f);
+    AiActorController* brain = Brain(a);
+    ASSERT_EQ(brain->target.Get(), t);
+    brain->fire = true;
+    ASSERT_TRUE(brain->Fire()) << "nobody in the way";
+    brain->fire = false;
+    Actor* mate = AddSoldier(0, {5, 0, 15});
+    // He steps in beside where the aim points now, 15 m out (the aim wanders
+    // about the enemy).
+    const Vec3 onLine = a->WeaponMuzzlePosition() + math::Normalized(brain->FacingDirection()) * 15.0f;
+    mate->transform().SetPosition(mate->Position() + (onLine + Vec3(0.3f, 0, 0) - mate->CenterPosition()));
+    brain->fire = true;  // as decided a moment before, with nobody in the way
+    EXPECT_FALSE(brain->Fire());
 }
 
 // A bot carrying a wrench sprints at an enemy near it who looks away or is

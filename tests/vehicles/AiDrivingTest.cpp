@@ -54,6 +54,23 @@ protected:
         bot->squad->EnterVehicle(jeep);
         ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
     }
+    // A lone bot ordered into a jeep 14 m ahead that a second later stands at
+    // `movedTo`, on a 4 m high block there when `onBlock`.
+    void SendToAJeepThatMoves(const Vec3& movedTo, bool onBlock, AiActorController*& bot) {
+        MakeGround();
+        if (onBlock) AddBlock({movedTo.x, 2.0f, movedTo.z}, {8, 4, 8});
+        SpawnPoint* goal = AddSpawnPoint("Goal", {0, 0, 150}, 1);
+        StartMatch();
+        Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 14});
+        ASSERT_TRUE(jeep);
+        bot = Bot(0, {0, 0, 0});
+        bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
+        bot->squad->EnterVehicle(jeep);
+        Run(1.0f);
+        ASSERT_FALSE(bot->actor->IsSeated());
+        jeep->transform().SetPosition(movedTo);
+        if (Rigidbody* rb = jeep->GetComponent<Rigidbody>()) rb->SetPosition(movedTo);
+    }
     TempFolder cache_{"ai-driving"};
 };
 }  // namespace
@@ -203,6 +220,28 @@ TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
     // The three ride off; the one left over goes on foot.
     ASSERT_GT(Until(10.0f, [&] { return math::Length(jeep->Velocity()) > 3.0f; }), 0.0f);
     EXPECT_FALSE(left->actor->IsSeated());
+}
+
+// A soldier sent to a jeep that is not where it stood when the order came
+// walks on to where it is now and gets in; one that stands where no path
+// reaches holds the squad up only for the boarding time, after which the
+// squad goes about its attack on foot.
+TEST_F(AiDrivingTest, ABoardingSoldierFollowsAJeepThatMovedOnTheGround) {
+    AiActorController* bot = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SendToAJeepThatMoves({14, 0.3f, 24}, false, bot));
+    EXPECT_GT(Until(Squad::BOARDING_TIME, [&] { return bot->actor->IsSeated(); }), 0.0f);
+}
+
+TEST_F(AiDrivingTest, ABoardingSoldierGivesUpAJeepNoPathReachesOnceTheBoardingTimeIsOver) {
+    AiActorController* bot = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SendToAJeepThatMoves({-30, 4.3f, 24}, true, bot));
+    const float gaveUp =
+        Until(Squad::BOARDING_TIME + 5.0f, [&] { return !bot->HasTargetVehicle() && bot->HasDestination(); });
+    ASSERT_GT(gaveUp, 0.0f) << "still waiting for the jeep";
+    EXPECT_GT(gaveUp, Squad::BOARDING_TIME - 5.0f) << "the boarding time is given in full";
+    EXPECT_FALSE(bot->actor->IsSeated());
+    EXPECT_FALSE(bot->HasTargetVehicle());
+    EXPECT_NE(bot->squad->state, Squad::State::EnterVehicle);
 }
 
 TEST_F(AiDrivingTest, AJeepThatRocksToAndFroWithoutGettingAnywhereIsGivenUp) {
