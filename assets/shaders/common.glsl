@@ -48,7 +48,12 @@ vec3 Ambient(vec3 n) {
     return y >= 0.0 ? up : down;
 }
 
+// NO_SHADOWS builds a program for what lies beyond the shadows' reach: a software
+// renderer runs both sides of a branch, so a skipped lookup must be compiled out.
 float ShadowAt(vec3 worldPos, vec3 n) {
+#ifdef NO_SHADOWS
+    return 1.0;
+#endif
     if (uSunDir.w < 0.5) return 1.0;
     float dist = length(worldPos - uCameraPos.xyz);
     if (dist > uShadowParams.w) return 1.0;

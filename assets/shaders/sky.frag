@@ -38,7 +38,8 @@ void main() {
     }
     c += uSkySun.rgb * disc * 4.0;
 
-    // Stars above the horizon.
+    // Stars above the horizon (only in the night's program).
+#ifdef STARS
     if (uSkyParams.z > 0.0 && y > 0.0) {
         vec3 q = d * 300.0;
         vec3 cell = floor(q);
@@ -50,6 +51,7 @@ void main() {
         float twinkle = 0.75 + 0.25 * sin(uCameraPos.w * 2.0 + h * 60.0);
         c += vec3(star * twinkle * uSkyParams.z) * smoothstep(0.0, 0.2, y);
     }
+#endif
 
     c *= uSkyParams.w;
     // Haze: the fog's colour near the horizon, stronger in thick fog.

@@ -5,7 +5,13 @@ in vec2 vUv;
 in vec4 vEmission;
 
 uniform sampler2D uTexture;
-uniform int uFlags;  // 1 textured, 2 lit, 4 receives shadows, 8 additive, 16 double-sided, 32 matte
+// 1 textured, 2 lit, 4 receives shadows, 8 additive, 16 double-sided, 32 matte; a
+// program built for one combination has them as a constant, so the rest compiles out.
+#ifdef FLAGS
+const int uFlags = FLAGS;
+#else
+uniform int uFlags;
+#endif
 
 out vec4 fragColor;
 

@@ -9,7 +9,7 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec4 iUvST;
 
-uniform vec4 uVegetation;  // x = draw distance (0: not vegetation), y = wind strength
+uniform vec4 uVegetation;  // x = draw distance (0: not vegetation), y = wind strength; flag 64 in FLAGS
 
 out vec3 vWorld;
 out vec3 vNormal;
@@ -20,6 +20,7 @@ out vec4 vEmission;
 void main() {
     vec3 local = aPos;
     vec3 root = iModel[3].xyz;
+#if !defined(FLAGS) || (FLAGS & 64) != 0
     if (uVegetation.x > 0.0) {
         // Grass and leaves: sway with the wind by height, shrink away near the draw distance.
         float dist = length(root - uCameraPos.xyz);
@@ -31,6 +32,7 @@ void main() {
         local.x += sin(t * 1.7 + phase) * 0.08 * bend;
         local.z += sin(t * 1.3 + phase * 1.3) * 0.05 * bend;
     }
+#endif
     vec4 world = iModel * vec4(local, 1.0);
     vWorld = world.xyz;
     // Inverse-transpose of a rotation-and-scale matrix without forming the inverse.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -25,6 +26,7 @@ namespace {
 constexpr float FIXED_FRAME = StepPacer::STEP;    // s per frame for a screenshot or a script (repeatable)
 constexpr float MAX_FRAME = 0.25f;                // s; a longer stall counts as this much
 constexpr int MAX_SCRIPTED_STEPS_PER_FRAME = 32;  // x1 at 2 frames a second; slower machines fall behind
+constexpr int FPS_FROM_FRAME = 60;                // a screenshot run reports the frame rate after loading
 constexpr const char* QUALITY_KEY = "quality level";
 constexpr int SOFTWARE_QUALITY = 2;  // "Simple": about 30 frames a second with Mesa's llvmpipe
 constexpr const char* VSYNC_KEY = "vsync";
@@ -124,8 +126,10 @@ int RunWindowed(Game& game, int levelIndex) {
     // takes one step a frame, so its picture comes out the same each time.
     StepPacer pacer(MAX_SCRIPTED_STEPS_PER_FRAME);
     const double scriptSpeed = o.speed > 0 ? o.speed : 1.0;
-    long steps = 0;  // game steps taken
-    int frame = 0;   // frames drawn
+    long steps = 0;             // game steps taken
+    int frame = 0;              // frames drawn
+    auto fpsStart = last;       // when frame FPS_FROM_FRAME was presented
+    std::clock_t cpuStart = 0;  // process CPU time (all threads) then
     int status = 0;
     bool over = false;
     double lastFlush = Time::unscaledTimeD;
@@ -170,6 +174,7 @@ int RunWindowed(Game& game, int levelIndex) {
         if (uiDump) uiDump->Update(Time::unscaledTimeD);
         // 5. present    (writing the screenshot first when one is due)
         ++frame;
+        if (frame == FPS_FROM_FRAME) fpsStart = Clock::now(), cpuStart = std::clock();
         const bool finalFrame = screenshot && frame >= o.frames;
         if (finalFrame) Screenshot::Capture(o.screenshot);
         if (shotAsked) {
@@ -179,6 +184,12 @@ int RunWindowed(Game& game, int levelIndex) {
         }
         window->Present();
         if (finalFrame) {
+            if (frame > FPS_FROM_FRAME) {
+                const double seconds = std::chrono::duration<double>(Clock::now() - fpsStart).count();
+                const double cpuMs = 1e3 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+                Log::Info("frames ", FPS_FROM_FRAME, "-", frame, ": ", (frame - FPS_FROM_FRAME) / seconds,
+                          " frames a second, ", cpuMs / (frame - FPS_FROM_FRAME), " ms of CPU a frame");
+            }
             if (!std::filesystem::exists(o.screenshot)) {
                 std::fprintf(stderr, "frontline: could not write %s\n", o.screenshot.c_str());
                 status = 2;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -38,7 +38,7 @@ Vec4 Linear4(const Rgba& c) {
 }
 
 // No flag may make the shader discard: that would cost the early depth test on every mesh.
-enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, MATTE = 32 };
+enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, MATTE = 32, SWAYS = 64 };
 
 // ---- section: setup -------------------------------------------------------
 }  // namespace
@@ -83,7 +83,10 @@ bool GlRenderer::Init(std::string& error) {
     if (!standard_.Build("standard.vert", "standard.frag", error) ||
         !shadow_.Build("shadow.vert", "shadow.frag", error) ||
         !terrain_.Build("terrain.vert", "terrain.frag", error) ||
-        !sky_.Build("sky.vert", "sky.frag", error) || !water_.Build("water.vert", "water.frag", error) ||
+        !terrainUnshadowed_.Build("terrain.vert", "terrain.frag", error, "#define NO_SHADOWS") ||
+        !sky_.Build("sky.vert", "sky.frag", error) ||
+        !skyWithStars_.Build("sky.vert", "sky.frag", error, "#define STARS") ||
+        !water_.Build("water.vert", "water.frag", error) ||
         !particle_.Build("particle.vert", "particle.frag", error) ||
         !screen_.Build("screen.vert", "screen.frag", error) ||
         !decal_.Build("decal.vert", "decal.frag", error))
@@ -188,7 +191,9 @@ void GlRenderer::RenderScene(int screenWidth, int screenHeight) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing draws into the stencil, but clearing depth alone makes a software renderer
+    // keep it pixel by pixel; clearing both is a plain fill.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     const std::vector<Camera*> cameras = Camera::AllCameras();
     // A screen camera that clears the whole screen hides every one drawn before it:
@@ -402,12 +407,12 @@ void GlRenderer::Clear(Camera& camera, const Vec4&) {
                          : Vec3(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b);
             glClearColor(c.x, c.y, c.z, camera.backgroundColor.a);
             glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         }
         case CameraClearFlags::Depth:
             glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         case CameraClearFlags::Nothing:
             break;
@@ -424,6 +429,10 @@ int GlRenderer::DrawFlags(const Material& m, bool receiveShadows, bool textured)
     if (m.transparent && m.additive) flags |= ADDITIVE;
     if (m.doubleSided) flags |= DOUBLE_SIDED;
     return flags;
+}
+
+bool GlRenderer::InShadowReach(float nearestDistance) const {
+    return shadowsOn_ && nearestDistance < frame_.shadowParams.w;
 }
 
 void GlRenderer::CollectMeshes(Camera& camera) {
@@ -458,7 +467,7 @@ void GlRenderer::CollectMeshes(Camera& camera) {
         GLuint texture = m.texture.empty() ? 0 : TextureFor(m.texture);
         Visible v{mesh,
                   texture,
-                  DrawFlags(m, r->receiveShadows, texture != 0),
+                  DrawFlags(m, r->receiveShadows && InShadowReach(distance - radius), texture != 0),
                   m.Queue(),
                   math::Distance(bounds.center, eye),
                   mesh->indexCount,
@@ -487,14 +496,24 @@ void GlRenderer::UploadInstances(const std::vector<Instance>& instances) {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
+GlProgram& GlRenderer::Standard(int flags) {
+    std::unique_ptr<GlProgram>& program = standardByFlags_[flags];
+    if (!program) {
+        program = std::make_unique<GlProgram>();
+        std::string error;
+        if (!program->Build("standard.vert", "standard.frag", error,
+                            "#define FLAGS " + std::to_string(flags)))
+            Log::Warning("renderer: ", error);
+    }
+    return program->Id() ? *program : standard_;
+}
+
 void GlRenderer::DrawBatches(std::vector<Visible>& items, bool transparent) {
     if (items.empty()) return;
     scratch_.clear();
     for (const Visible& v : items) scratch_.push_back(v.instance);
     UploadInstances(scratch_);
 
-    standard_.Use();
-    glUniform4f(standard_.Uniform("uVegetation"), 0, 0, 0, 0);
     if (transparent) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -505,7 +524,10 @@ void GlRenderer::DrawBatches(std::vector<Visible>& items, bool transparent) {
                items[j].flags == items[i].flags)
             ++j;
         const Visible& v = items[i];
-        glUniform1i(standard_.Uniform("uFlags"), v.flags);
+        GlProgram& program = Standard(v.flags);
+        program.Use();
+        glUniform1i(program.Uniform("uFlags"), v.flags);
+        glUniform4f(program.Uniform("uVegetation"), 0, 0, 0, 0);
         glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : whiteTex_);
         if (v.flags & DOUBLE_SIDED)
             glDisable(GL_CULL_FACE);
@@ -723,12 +745,13 @@ void GlRenderer::DrawShadowCasters(const Frustum& lightFrustum, const Mat4& ligh
 // ---- section: sky, water, screen effects ---------------------------------------------
 
 void GlRenderer::DrawSky(Camera& camera) {
-    sky_.Use();
+    GlProgram& sky = frame_.skyParams.z > 0 ? skyWithStars_ : sky_;
+    sky.Use();
     // Rays from the camera without its position, so a far-away camera keeps precision.
     Mat4 view = camera.ViewMatrix();
     view[3] = Vec4(0, 0, 0, 1);
     Mat4 inv = glm::inverse(camera.ProjectionMatrix() * view);
-    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniformMatrix4fv(sky.Uniform("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);

@@ -186,7 +186,15 @@ private:
     // ---- particles (GlParticles.cpp) ----
     void DrawParticles(Camera& camera);
 
+    // The program for one combination of draw flags (standard.frag's), built on first
+    // use; `standard_` (flags as a uniform) stands in if that fails.
+    GlProgram& Standard(int flags);
+    // Whether shadows are drawn this frame as near as `nearestDistance` (m) from the eye.
+    bool InShadowReach(float nearestDistance) const;
+
     GlProgram standard_, shadow_, terrain_, sky_, water_, particle_, screen_, decal_;
+    GlProgram terrainUnshadowed_, skyWithStars_;  // the ground beyond the shadows; the night sky
+    std::unordered_map<int, std::unique_ptr<GlProgram>> standardByFlags_;
     GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0, decalIbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -25,9 +25,10 @@ constexpr float HEIGHTFIELD_CHUNK_METRES =
     64.0f;  // of ground with a shape: its level of detail goes by chunk
 const float LOD_DISTANCE[GlRenderer::TerrainCache::LODS - 1] = {70.0f, 160.0f,
                                                                 340.0f};  // m to the next level
-constexpr float SCATTER_MARGIN = 1.5f;   // m kept clear along the ground's edge
-constexpr float APRON_METRES = 1200.0f;  // m of land drawn beyond a level's edges
-constexpr float APRON_CELL = 32.0f;      // m between its vertices
+constexpr float VEGETATION_MARGIN = 10.0f;  // m a chunk's trees and bushes may reach beyond it
+constexpr float SCATTER_MARGIN = 1.5f;      // m kept clear along the ground's edge
+constexpr float APRON_METRES = 1200.0f;     // m of land drawn beyond a level's edges
+constexpr float APRON_CELL = 32.0f;         // m between its vertices
 
 // A repeatable random number 0..1 for a grid cell.
 float Hash(int x, int z, int seed, int salt) {
@@ -431,14 +432,17 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             glVertexAttrib4f(6, 0, 0, 1, 0);
             glVertexAttrib4f(7, 0, 0, 0, 1);
         } else {
-            terrain_.Use();
-            glUniform3fv(terrain_.Uniform("uGrass"), 1, &Linear(terrain->grassColor)[0]);
-            glUniform3fv(terrain_.Uniform("uDryGrass"), 1, &Linear(terrain->dryGrassColor)[0]);
-            glUniform3fv(terrain_.Uniform("uDirt"), 1, &Linear(terrain->dirtColor)[0]);
-            glUniform3fv(terrain_.Uniform("uRock"), 1, &Linear(terrain->rockColor)[0]);
-            glUniform3fv(terrain_.Uniform("uSand"), 1, &Linear(terrain->sandColor)[0]);
-            glUniform1f(terrain_.Uniform("uWaterHeight"), terrain->waterHeight);
+            for (GlProgram* p : {&terrainUnshadowed_, &terrain_}) {
+                p->Use();
+                glUniform3fv(p->Uniform("uGrass"), 1, &Linear(terrain->grassColor)[0]);
+                glUniform3fv(p->Uniform("uDryGrass"), 1, &Linear(terrain->dryGrassColor)[0]);
+                glUniform3fv(p->Uniform("uDirt"), 1, &Linear(terrain->dirtColor)[0]);
+                glUniform3fv(p->Uniform("uRock"), 1, &Linear(terrain->rockColor)[0]);
+                glUniform3fv(p->Uniform("uSand"), 1, &Linear(terrain->sandColor)[0]);
+                glUniform1f(p->Uniform("uWaterHeight"), terrain->waterHeight);
+            }
         }
+        const GlProgram* inUse = shadowPass ? &shadow_ : &terrain_;
         // Ground casts shadows only where it is steeper than the sun is high (flat ground never).
         const float sunElevation = std::asin(math::Clamp(frame_.sunDir.y, -1.0f, 1.0f)) * math::RAD2DEG;
         const bool drawGround =
@@ -449,6 +453,11 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             float dx = std::max({c.min.x - eye.x, 0.0f, eye.x - c.max.x});
             float dz = std::max({c.min.y - eye.z, 0.0f, eye.z - c.max.y});
             float near = std::sqrt(dx * dx + dz * dz);
+            if (!shadowPass) {
+                // Ground beyond the shadows' reach takes the program without the lookup.
+                const GlProgram* program = InShadowReach(near) ? &terrain_ : &terrainUnshadowed_;
+                if (program != inUse) program->Use(), inUse = program;
+            }
             int lod = 0;
             while (lod < TerrainCache::LODS - 1 && near > LOD_DISTANCE[lod]) ++lod;
             while (lod > 0 && !c.lods[std::min(lod, TerrainCache::LODS - 1)].vao) --lod;
@@ -469,19 +478,28 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
     if (!terrain.drawTreesAndFoliage) return;
     const Vec3 eye(frame_.cameraPos);
     const float grassDistance = std::max(terrain.detailObjectDistance, 0.0f);
-    GlProgram& program = shadowPass ? shadow_ : standard_;
-    program.Use();
-    if (!shadowPass) {
-        // Lit and shadowed; both faces drawn but lit from the same side, like the ground.
-        glUniform1i(standard_.Uniform("uFlags"), (shadowsOn_ ? 4 : 0) | 2 | 32);
+    GlProgram* program = &shadow_;
+    if (shadowPass)
+        shadow_.Use();
+    else
         glBindTexture(GL_TEXTURE_2D, whiteTex_);
-    }
     glDisable(GL_CULL_FACE);
     for (TerrainCache::Chunk& c : cache.chunks) {
         // Horizontal distance from the eye to the chunk, for grass.
         float dx = std::max({c.min.x - eye.x, 0.0f, eye.x - c.max.x});
         float dz = std::max({c.min.y - eye.z, 0.0f, eye.z - c.max.y});
         float near = std::sqrt(dx * dx + dz * dz);
+        if (!shadowPass) {
+            // Lit, swaying, both faces drawn but lit from the same side like the ground;
+            // shadowed where shadows reach (crowns stand up to 8 m outside their chunk).
+            const int flags = 2 | 32 | 64 | (InShadowReach(near - VEGETATION_MARGIN) ? 4 : 0);
+            GlProgram* wanted = &Standard(flags);
+            if (wanted != program) {
+                program = wanted;
+                program->Use();
+                glUniform1i(program->Uniform("uFlags"), flags);
+            }
+        }
         if (!c.propsScattered &&
             frustum.Intersects({c.bounds.center + Vec3(0, 10, 0), c.bounds.size + Vec3(16, 24, 16)}))
             ScatterChunk(terrain, c, false);
@@ -526,7 +544,7 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
         };
         // Grass within its distance.
         if (!shadowPass && c.grassVbo && near <= grassDistance) {
-            glUniform4f(program.Uniform("uVegetation"), grassDistance, 1.0f, 0, 0);
+            glUniform4f(program->Uniform("uVegetation"), grassDistance, 1.0f, 0, 0);
             drawCells(
                 GRASS, c.grassVbo, [&](float dist) { return dist <= grassDistance; },
                 [](float) { return KIND_MESH[GRASS]; });
@@ -538,7 +556,7 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
         if (near > reach) continue;
         for (int k = 1; k < TerrainCache::KINDS; ++k) {
             if (c.count[k] == 0 || near > KIND_DISTANCE[k]) continue;
-            glUniform4f(program.Uniform("uVegetation"), 1e6f, k == ROCK ? 0.0f : 0.02f, 0, 0);
+            glUniform4f(program->Uniform("uVegetation"), 1e6f, k == ROCK ? 0.0f : 0.02f, 0, 0);
             const float limit = std::min(reach, KIND_DISTANCE[k]);
             drawCells(
                 k, c.propsVbo, [&](float dist) { return dist <= limit; },
@@ -551,5 +569,5 @@ void GlRenderer::DrawVegetation(TerrainRenderer& terrain, TerrainCache& cache, c
     }
     glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
-    glUniform4f(program.Uniform("uVegetation"), 0, 0, 0, 0);
+    glUniform4f(program->Uniform("uVegetation"), 0, 0, 0, 0);
 }
