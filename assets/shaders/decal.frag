@@ -1,5 +1,5 @@
-in vec4 vColor;
-in vec4 vFog;
+flat in vec4 vColor;  // one value a quad: nothing to interpolate
+flat in vec4 vFog;
 in vec2 vUv;
 
 uniform sampler2D uTexture;

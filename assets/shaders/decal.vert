@@ -2,7 +2,8 @@
 // shrinks into its centre as it gets small on screen and is dropped whole
 // (every corner moved outside the view, so the clipper rejects it before any
 // triangle setup) once it would cover less than a couple of pixels, or when it
-// faces away from the camera. A decal is small and flat, so its light, shadow
+// faces away from the camera (the renderer leaves most such quads out before
+// they reach the GPU; this settles the rest). A decal is small and flat, so its light, shadow
 // and fog are reckoned once at its centre, here, and the pixels only blend
 // the picture.
 layout(location = 0) in vec3 aPos;
@@ -14,8 +15,8 @@ layout(location = 8) in vec4 iColor;
 
 uniform vec2 uDecalPixels;  // x = screen pixels per radian, y = pixels under which a quad is dropped
 
-out vec4 vColor;   // the kind's colour times the light, alpha faded
-out vec4 vFog;     // rgb = fog colour, a = how much of the decal shows through the fog
+flat out vec4 vColor;  // the kind's colour times the light, alpha faded (the same on all four corners)
+flat out vec4 vFog;    // rgb = fog colour, a = how much of the decal shows through the fog
 out vec2 vUv;
 
 void main() {
