@@ -409,6 +409,8 @@ private:
     // Steps of the vehicle routine and of the leader's orders that concern vehicles (AiVehicles.cpp).
     void PlanAttackRun(Vehicle& helicopter);
     void BoardTargetVehicle();
+    // How far the bot is from climbing into `v`: from its position, or a boat's hull.
+    static float BoardingDistance(Actor& body, const Vehicle& v);
     void SeatedLeaderOrders(Squad& s);
     void ReadyVehicleOrders(Squad& s);
     bool BoardNearbyVehicle(Squad& s);

@@ -87,13 +87,18 @@ bool AiActorController::BoatLanded(const Vehicle& boat) const {
 }
 
 bool AiActorController::BoatWorthTaking(const Vehicle& boat, const Squad& s) const {
-    // A boat lying at the landing for the squad's goal would put it ashore where it boarded.
-    const SpawnPoint* sp = s.targetSpawnPoint.Get();
-    if (!sp) return true;
+    // A boat lying at the landing for the squad's next goal would put it ashore
+    // where it boarded. Once aboard, the orders send it to the point nearest the
+    // boat when that is worth taking, else on to its target.
+    const Vec3 at = boat.transform().Position();
+    SpawnPoint* next = ActorManager::ClosestSpawnPoint(at);
+    if (!s.ShouldGotoSpawnPoint(next)) next = s.targetSpawnPoint.Get();
+    if (!next) return true;  // a new attack order: anywhere
     NavMeshHit hit;
-    if (!NavMesh::SamplePosition(sp->transform().Position(), hit, BOAT_LANDING_SEARCH, NavMesh::WATER_AREAS))
+    if (!NavMesh::SamplePosition(next->transform().Position(), hit, BOAT_LANDING_SEARCH,
+                                 NavMesh::WATER_AREAS))
         return false;
-    return math::Distance(hit.position, boat.transform().Position()) > BOAT_MIN_RIDE;
+    return math::Distance(hit.position, at) > BOAT_MIN_RIDE;
 }
 
 Vec3 AiActorController::BoatLanding(const Vec3& goal) {
@@ -342,11 +347,27 @@ void AiActorController::PlanAttackRun(Vehicle& heli) {
     helicopterAttackCooldownAction.Start();
 }
 
+float AiActorController::BoardingDistance(Actor& body, const Vehicle& v) {
+    const Vec3 centre = body.CenterPosition();
+    if (!dynamic_cast<const Boat*>(&v)) return math::Distance(centre, v.transform().Position());
+    // A boat lies off the bank, out of a walker's reach by her middle: he
+    // climbs over her side, so the reach counts from her hull.
+    const Vec3 local = v.transform().InverseTransformPoint(centre);
+    const Vec3 hull(math::Clamp(local.x, -v.avoidanceSize.x, v.avoidanceSize.x), 0.0f,
+                    math::Clamp(local.z, -v.avoidanceSize.y, v.avoidanceSize.y));
+    return math::Length(local - hull);
+}
+
 void AiActorController::BoardTargetVehicle() {
     Actor* body = actor.Get();
     Vehicle* v = targetVehicle.Get();
+    // A vehicle the squad is no longer boarding (it filled up, or new orders came) is no one's to take.
+    if (v && (!squad || squad->state != Squad::State::EnterVehicle || squad->squadVehicle.Get() != v)) {
+        targetVehicle.Reset();
+        return;
+    }
     if (!body || !v || !body->CanEnterSeat() || (body->fallenOver && !body->inWater)) return;
-    if (math::Distance(body->CenterPosition(), v->transform().Position()) > MAX_ENTER_SEAT_DISTANCE) {
+    if (BoardingDistance(*body, *v) > MAX_ENTER_SEAT_DISTANCE) {
         // Walked to where it stood, and it is not there any more: on to where it is.
         if (!HasDestination() && !body->IsSeated()) Goto(v->transform().Position());
         return;

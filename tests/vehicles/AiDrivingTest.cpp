@@ -220,6 +220,8 @@ TEST_F(AiDrivingTest, ASquadTooBigForItsJeepLeavesTheOneLeftOverOnFoot) {
     // The three ride off; the one left over goes on foot.
     ASSERT_GT(Until(10.0f, [&] { return math::Length(jeep->Velocity()) > 3.0f; }), 0.0f);
     EXPECT_FALSE(left->actor->IsSeated());
+    // (Were it left set, he would climb in whenever he passed the jeep, his squad's or not.)
+    EXPECT_FALSE(left->HasTargetVehicle()) << "the jeep is no longer his to take";
 }
 
 // A soldier sent to a jeep that is not where it stood when the order came
@@ -272,8 +274,7 @@ TEST_F(AiDrivingTest, AJeepComingFastToTheEndOfItsPathBrakesInsteadOfRollingOn) 
     Car* jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
     ASSERT_TRUE(jeep);
     AiActorController* bot = Bot(0, {2, 0, 4});
-    Squad::Create({bot}, 1000.0f);  // no orders of its own
-    bot->GotoAndEnterVehicle(jeep);
+    Squad::Create({bot}, 1000.0f)->EnterVehicle(jeep);  // no orders of its own
     ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
     bot->Goto({0, 0, 150});
     float fastest = 0.0f;

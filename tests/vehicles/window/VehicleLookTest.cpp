@@ -9,6 +9,7 @@
 #include "ai/Squad.h"
 #include "environment/UvOffset.h"
 #include "match/ActorManager.h"
+#include "match/SpawnPoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
@@ -229,7 +230,7 @@ TEST_F(VehicleLookTest, TheHelicopterOnItsPadAndInFlight) {
     Keep("helicopter_cockpit", Draw());
 }
 
-TEST_F(VehicleLookTest, BotsDriveAJeepAndATankOffToTheFront) {
+TEST_F(VehicleLookTest, BotsDriveAJeepATankAndABoatOffToTheFront) {
     // Squads of the game's bots, each told to take one vehicle of the blue side;
     // their orders then send it to the front.
     struct Case {
@@ -238,7 +239,8 @@ TEST_F(VehicleLookTest, BotsDriveAJeepAndATankOffToTheFront) {
         const char* shot;
         Vec3 view;  // side, up, back
     } cases[] = {{"car_1", 3, "bots_driving", {5.0f, 2.6f, 7.0f}},
-                 {"tank_1", 2, "bots_driving_tank", {7.0f, 3.5f, 10.0f}}};
+                 {"tank_1", 2, "bots_driving_tank", {7.0f, 3.5f, 10.0f}},
+                 {"boat_1", 3, "bots_driving_boat", {6.0f, 3.5f, 11.0f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spawner);
         Vehicle* v = FromSpawner(c.spawner);
@@ -253,9 +255,15 @@ TEST_F(VehicleLookTest, BotsDriveAJeepAndATankOffToTheFront) {
             bots.push_back(o.GetComponent<AiActorController>());
         }
         std::shared_ptr<Squad> squad = Squad::Create(bots, 0.0f);
+        // Bound for the nearest point when it is worth taking, as a squad that
+        // boards in battle is: it gets in first and goes there after.
+        if (SpawnPoint* sp = squad->ClosestSpawnPoint(); squad->ShouldGotoSpawnPoint(sp))
+            squad->targetSpawnPoint = Ref<SpawnPoint>(sp);
         squad->EnterVehicle(v);
         const Vec3 start = v->transform().Position();
-        Frames(60 * 14);
+        // Until it is well under way (a boat soon reaches its landing and puts the squad ashore).
+        for (int i = 0; i < 14 && (i < 8 || math::Distance(v->transform().Position(), start) < 25.0f); ++i)
+            Frames(60);
         EXPECT_TRUE(v->HasDriver());
         EXPECT_TRUE(squad->AllSeated());
         EXPECT_GT(math::Distance(v->transform().Position(), start), 15.0f) << "under way";
