@@ -48,8 +48,9 @@ vec3 Ambient(vec3 n) {
     return y >= 0.0 ? up : down;
 }
 
-// NO_SHADOWS builds a program for what lies beyond the shadows' reach: a software
-// renderer runs both sides of a branch, so a skipped lookup must be compiled out.
+// A software renderer runs both sides of a branch, so a lookup it must skip is
+// compiled out: NO_SHADOWS builds a program for what lies beyond the shadows' reach,
+// HARD_SHADOWS / SOFT_SHADOWS one for a single tap / four (else the taps decide).
 float ShadowAt(vec3 worldPos, vec3 n) {
 #ifdef NO_SHADOWS
     return 1.0;
@@ -65,9 +66,15 @@ float ShadowAt(vec3 worldPos, vec3 n) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float z = s.z - uShadowParams.z;
     float lit;
+#if defined(HARD_SHADOWS)
+    lit = texture(uShadowMap, vec3(s.xy, z));
+#else
+#ifndef SOFT_SHADOWS
     if (uShadowParams.y < 2.0) {
         lit = texture(uShadowMap, vec3(s.xy, z));
-    } else {
+    } else
+#endif
+    {
         float t = uShadowParams.x * 1.2;
         lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), z));
         lit += texture(uShadowMap, vec3(s.xy + vec2(t, -t), z));
@@ -75,6 +82,7 @@ float ShadowAt(vec3 worldPos, vec3 n) {
         lit += texture(uShadowMap, vec3(s.xy + vec2(t, t), z));
         lit *= 0.25;
     }
+#endif
     // Fade out towards the end of the shadow distance instead of a hard edge.
     float fade = smoothstep(uShadowParams.w * 0.8, uShadowParams.w, dist);
     return mix(lit, 1.0, fade);

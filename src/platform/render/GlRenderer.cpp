@@ -38,7 +38,17 @@ Vec4 Linear4(const Rgba& c) {
 }
 
 // No flag may make the shader discard: that would cost the early depth test on every mesh.
-enum Flags { TEXTURED = 1, LIT = 2, SHADOWED = 4, ADDITIVE = 8, DOUBLE_SIDED = 16, MATTE = 32, SWAYS = 64 };
+// SWAYS (vegetation) and SOFT (four shadow taps) pick programs; the shader reads the rest.
+enum Flags {
+    TEXTURED = 1,
+    LIT = 2,
+    SHADOWED = 4,
+    ADDITIVE = 8,
+    DOUBLE_SIDED = 16,
+    MATTE = 32,
+    SWAYS = 64,
+    SOFT = 128
+};
 
 // ---- section: setup -------------------------------------------------------
 }  // namespace
@@ -82,8 +92,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     if (!standard_.Build("standard.vert", "standard.frag", error) ||
         !shadow_.Build("shadow.vert", "shadow.frag", error) ||
-        !terrain_.Build("terrain.vert", "terrain.frag", error) ||
         !terrainUnshadowed_.Build("terrain.vert", "terrain.frag", error, "#define NO_SHADOWS") ||
+        !terrainSoft_.Build("terrain.vert", "terrain.frag", error, "#define SOFT_SHADOWS") ||
+        !terrainHard_.Build("terrain.vert", "terrain.frag", error, "#define HARD_SHADOWS") ||
         !sky_.Build("sky.vert", "sky.frag", error) ||
         !skyWithStars_.Build("sky.vert", "sky.frag", error, "#define STARS") ||
         !water_.Build("water.vert", "water.frag", error) ||
@@ -497,15 +508,23 @@ void GlRenderer::UploadInstances(const std::vector<Instance>& instances) {
 }
 
 GlProgram& GlRenderer::Standard(int flags) {
-    std::unique_ptr<GlProgram>& program = standardByFlags_[flags];
+    // Shadowed meshes also by the quality level's filter: one tap or four.
+    const bool soft = QualitySettings::Current().shadowFilterTaps >= 2;
+    const int key = flags | (flags & SHADOWED && soft ? SOFT : 0);
+    std::unique_ptr<GlProgram>& program = standardByFlags_[key];
     if (!program) {
         program = std::make_unique<GlProgram>();
+        std::string defines = "#define FLAGS " + std::to_string(flags);
+        if (flags & SHADOWED) defines += soft ? "\n#define SOFT_SHADOWS" : "\n#define HARD_SHADOWS";
         std::string error;
-        if (!program->Build("standard.vert", "standard.frag", error,
-                            "#define FLAGS " + std::to_string(flags)))
+        if (!program->Build("standard.vert", "standard.frag", error, defines))
             Log::Warning("renderer: ", error);
     }
     return program->Id() ? *program : standard_;
+}
+
+GlProgram& GlRenderer::ShadowedTerrain() {
+    return QualitySettings::Current().shadowFilterTaps >= 2 ? terrainSoft_ : terrainHard_;
 }
 
 void GlRenderer::DrawBatches(std::vector<Visible>& items, bool transparent) {

@@ -192,8 +192,11 @@ private:
     // Whether shadows are drawn this frame as near as `nearestDistance` (m) from the eye.
     bool InShadowReach(float nearestDistance) const;
 
-    GlProgram standard_, shadow_, terrain_, sky_, water_, particle_, screen_, decal_;
-    GlProgram terrainUnshadowed_, skyWithStars_;  // the ground beyond the shadows; the night sky
+    GlProgram standard_, shadow_, sky_, water_, particle_, screen_, decal_;
+    // The ground's shadowed program for the quality level's filter.
+    GlProgram& ShadowedTerrain();
+    GlProgram terrainUnshadowed_, terrainHard_, terrainSoft_;  // beyond the shadows; one tap; four
+    GlProgram skyWithStars_;                                   // the night sky
     std::unordered_map<int, std::unique_ptr<GlProgram>> standardByFlags_;
     GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0, decalIbo_ = 0;
     size_t instanceCapacity_ = 0;

@@ -432,7 +432,7 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             glVertexAttrib4f(6, 0, 0, 1, 0);
             glVertexAttrib4f(7, 0, 0, 0, 1);
         } else {
-            for (GlProgram* p : {&terrainUnshadowed_, &terrain_}) {
+            for (GlProgram* p : {&terrainUnshadowed_, &ShadowedTerrain()}) {
                 p->Use();
                 glUniform3fv(p->Uniform("uGrass"), 1, &Linear(terrain->grassColor)[0]);
                 glUniform3fv(p->Uniform("uDryGrass"), 1, &Linear(terrain->dryGrassColor)[0]);
@@ -442,7 +442,7 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
                 glUniform1f(p->Uniform("uWaterHeight"), terrain->waterHeight);
             }
         }
-        const GlProgram* inUse = shadowPass ? &shadow_ : &terrain_;
+        const GlProgram* inUse = shadowPass ? &shadow_ : &ShadowedTerrain();
         // Ground casts shadows only where it is steeper than the sun is high (flat ground never).
         const float sunElevation = std::asin(math::Clamp(frame_.sunDir.y, -1.0f, 1.0f)) * math::RAD2DEG;
         const bool drawGround =
@@ -455,7 +455,7 @@ void GlRenderer::DrawTerrain(const Frustum& frustum, bool shadowPass, const Mat4
             float near = std::sqrt(dx * dx + dz * dz);
             if (!shadowPass) {
                 // Ground beyond the shadows' reach takes the program without the lookup.
-                const GlProgram* program = InShadowReach(near) ? &terrain_ : &terrainUnshadowed_;
+                const GlProgram* program = InShadowReach(near) ? &ShadowedTerrain() : &terrainUnshadowed_;
                 if (program != inUse) program->Use(), inUse = program;
             }
             int lod = 0;
