@@ -48,6 +48,19 @@ protected:
         a->SpawnAt(at);
         return a;
     }
+    // A bot carrying only the shipped catalogue's `primary` and, when named,
+    // `secondary` (the gear draw would add others).
+    Actor* BotCarrying(const char* primary, const char* secondary) {
+        Actor* a = Bot(0, {0, 0, 0});
+        for (Ref<Weapon>& w : a->weapons)
+            if (w) {
+                Destroy(w->object());
+                w.Reset();
+            }
+        a->SpawnWeapon(WeaponManager::EntryNamed(primary), 0);
+        if (secondary) a->SpawnWeapon(WeaponManager::EntryNamed(secondary), 1);
+        return a;
+    }
     // A bot with a rifle drawn and, 15 m ahead, an enemy soldier with a hit box.
     Actor* RiflemanFacingAnEnemy(Actor*& enemy) {
         Gun("Rifle", GunConfig(E::Yes, E::Yes, 150));
@@ -343,14 +356,7 @@ TEST_F(AimingTest, ShippedPrimariesFightAtTheirRangesAndThePistolOnlyUpClose) {
     } cases[] = {{5.0f, true}, {20.0f, false}, {40.0f, false}, {60.0f, false}};
     for (const char* primary : AiActorController::primaryWeaponNames) {
         for (const Case& c : cases) {
-            Actor* a = Bot(0, {0, 0, 0});
-            for (Ref<Weapon>& w : a->weapons)  // only the two guns under test
-                if (w) {
-                    Destroy(w->object());
-                    w.Reset();
-                }
-            a->SpawnWeapon(WeaponManager::EntryNamed(primary), 0);
-            a->SpawnWeapon(WeaponManager::EntryNamed("手枪"), 1);
+            Actor* a = BotCarrying(primary, "手枪");  // only the two guns under test
             ForcedAiTarget* t = Target({0, 0, c.range});
             const float reach = a->weapons[0]->configuration.effectiveRange;
             if (c.range < reach) {
@@ -433,14 +439,7 @@ TEST_F(AimingTest, AnExplodingShotIsHeldWhileAMateStandsInItsBlast) {
 // is out of the wrench's reach it takes its gun again.
 TEST_F(AimingTest, AtArmsLengthABotStrikesWithItsWrenchAndTakesItsGunAgainBeyond) {
     Catalogue();
-    Actor* a = Bot(0, {0, 0, 0});
-    for (Ref<Weapon>& w : a->weapons)
-        if (w) {
-            Destroy(w->object());
-            w.Reset();
-        }
-    a->SpawnWeapon(WeaponManager::EntryNamed("突击步枪"), 0);
-    a->SpawnWeapon(WeaponManager::EntryNamed("扳手"), 1);
+    Actor* a = BotCarrying("突击步枪", "扳手");
     auto* wrench = dynamic_cast<MeleeWeapon*>(a->weapons[1].Get());
     ASSERT_TRUE(wrench);
     Draw(a, 0);
@@ -643,14 +642,7 @@ TEST_F(AimingTest, AWrenchCarrierRushesAnEnemyWhoLooksAwayOrReloadsAndHoldsItsFi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Actor* a = Bot(0, {0, 0, 0});
-        for (Ref<Weapon>& w : a->weapons)
-            if (w) {
-                Destroy(w->object());
-                w.Reset();
-            }
-        a->SpawnWeapon(WeaponManager::EntryNamed("突击步枪"), 0);
-        if (c.wrench) a->SpawnWeapon(WeaponManager::EntryNamed("扳手"), 1);
+        Actor* a = BotCarrying("突击步枪", c.wrench ? "扳手" : nullptr);
         Draw(a, 0);
         Actor* enemy = AddSoldier(1, {0, 0, c.distance});
         enemy->SpawnWeapon(WeaponManager::EntryNamed("突击步枪"), 0);

@@ -43,8 +43,9 @@ protected:
         return -1.0f;
     }
     // A bot at the wheel of a jeep on flat ground, its squad bound for a
-    // point 116 m ahead.
-    void DriveJeepToFarGoal(Car*& jeep, AiActorController*& bot, SpawnPoint*& goal) {
+    // point 116 m ahead; a second into the drive, with its path planned, the
+    // jeep is held fast (kinematic) for the test to move or leave still.
+    void HoldJeepOnItsWayToAFarGoal(Car*& jeep, AiActorController*& bot, SpawnPoint*& goal) {
         MakeGround();
         goal = AddSpawnPoint("Goal", {0, 0, 120}, 1);
         jeep = AddVehicle<Car>("vehicles/Jeep", {0, 0.3f, 4});
@@ -53,6 +54,9 @@ protected:
         bot->squad->targetSpawnPoint = Ref<SpawnPoint>(goal);
         bot->squad->EnterVehicle(jeep);
         ASSERT_GT(Until(5.0f, [&] { return jeep->HasDriver(); }), 0.0f);
+        Run(1.0f);
+        ASSERT_TRUE(bot->hasPath);
+        jeep->rigidbody->isKinematic = true;
     }
     // A lone bot ordered into a jeep 14 m ahead that a second later stands at
     // `movedTo`, on a 4 m high block there when `onBlock`.
@@ -115,11 +119,8 @@ TEST_F(AiDrivingTest, AJeepThatMakesNoProgressIsGivenUpAtTheFourthStuckEvent) {
     Car* jeep = nullptr;
     AiActorController* bot = nullptr;
     SpawnPoint* goal = nullptr;
-    ASSERT_NO_FATAL_FAILURE(DriveJeepToFarGoal(jeep, bot, goal));
     // Held fast: the wheels turn, the jeep goes nowhere.
-    Run(1.0f);
-    ASSERT_TRUE(bot->hasPath);
-    jeep->rigidbody->isKinematic = true;
+    ASSERT_NO_FATAL_FAILURE(HoldJeepOnItsWayToAFarGoal(jeep, bot, goal));
     // A stuck event 1.5 s after the last progress, then 2 s of pause, four
     // times: about 4 × 3.5 s, in ticks of 0.5 s.
     float at = Until(25.0f, [&] { return !bot->actor->IsSeated(); });
@@ -250,12 +251,9 @@ TEST_F(AiDrivingTest, AJeepThatRocksToAndFroWithoutGettingAnywhereIsGivenUp) {
     Car* jeep = nullptr;
     AiActorController* bot = nullptr;
     SpawnPoint* goal = nullptr;
-    ASSERT_NO_FATAL_FAILURE(DriveJeepToFarGoal(jeep, bot, goal));
-    Run(1.0f);
-    ASSERT_TRUE(bot->hasPath);
+    ASSERT_NO_FATAL_FAILURE(HoldJeepOnItsWayToAFarGoal(jeep, bot, goal));
     // Against a bank it cannot climb: a metre up it and back, every second.
     // Every short check sees it move; in 6 s it has got nowhere.
-    jeep->rigidbody->isKinematic = true;
     const Vec3 foot = jeep->transform().Position();
     int tick = 0;
     const float out = Until(70.0f, [&] {
